@@ -67,7 +67,7 @@ QString TChartFileFields::Take()
     if (Rest.startsWith(u'"')) {
         const qsizetype q = Rest.indexOf(u'"', 1);
         if (q < 0)
-            throw ETrellinError(("A closing double quote is expected after " + Rest).toStdString());
+            throw ETrellinError(("The text " + Rest + " has no closing double quote.").toStdString());
         const QString f = Rest.mid(1, q - 1);
         Rest = Rest.mid(q + 2);
         return f;

@@ -37,11 +37,6 @@ struct TCsvFail {
 
 [[noreturn]] void Fail(const QString &what) { throw TCsvFail{what}; }
 
-ETrellinError InputError(const QString &what, int lineNo)
-{
-    return ETrellinError(
-        ("Error in input file.\n" + what + " (line " + QString::number(lineNo) + ")").toStdString());
-}
 
 // ---------------------------------------------------------------- reading
 
@@ -398,13 +393,13 @@ void ReadOptionLine(const QString &line, QChar delim, TSmithContent &c)
             c.FileUnits = int(unit);
         } else if (w == u"S") {
         } else if (w == u"Y" || w == u"Z" || w == u"H" || w == u"G") {
-            Fail("S-params only supported in CSV import: the option line names " + w + "-parameters");
+            Fail("The option line names " + w + "-parameters: a table's curves are read as S-parameters only.");
         } else if (formats.contains(w)) {
             c.Format = int(formats.indexOf(w));
         } else if (w == u"R") {
             double z0 = 0;
             if (k + 1 == words.size() || !TryStrToFloatC(words[k + 1], z0) || !(z0 > 0))
-                Fail("Error in impedance specifier: \"R\" is followed by " +
+                Fail("The option line's \"R\" is followed by " +
                      (k + 1 == words.size() ? QStringLiteral("nothing") : "\"" + words[k + 1] + "\"") +
                      ", where the reference impedance in ohms belongs");
             // As the options dialog takes it.
@@ -438,7 +433,7 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
     if (FindHeader(t, c.Comments, optionLine)) {
         const QStringList fields = HeaderFields(t.Line(), delim, 2 * MaxCurves + 1);
         if ((fields.size() - 1) % 2 != 0)
-            Fail("Error loading csv file as vector pairs: Odd number of curves in file!");
+            Fail("The table holds an odd number of value columns: curves of vector pairs take two each.");
         for (int k = 1; k + 1 < fields.size(); k += 2)
             c.Curves.push_back({fields[k], {}});
         if (!IsNumber(fields.front())) {
@@ -470,23 +465,23 @@ TSmithContent ParseSmith(TCursor &t, const TFilingOptions &options)
             const double a = Num(f.Next());
             const double b = Num(f.Next());
             if (format < 0 || format > 2)
-                Fail("Invalid fileformat");
+                Fail("The CSV format of the options is none of RI, MA and DB.");
             r.Points.push_back(MakeVectorPoint(freq, PairToRI(TPairFormat(format), a, b), 0));
         }
     }
     return c;
 }
 
-// Runs a parser; its failures become the import's error naming the line.
+// Runs a parser; its failures become the import's error naming the file and the line.
 template <typename Parse>
-auto Guarded(TCursor &t, Parse parse)
+auto Guarded(const QString &FileName, TCursor &t, Parse parse)
 {
     try {
         return parse();
     } catch (const TCsvFail &e) {
-        throw InputError(e.what, t.At + 1);
+        throw EReadError(FileName, t.At + 1, e.what);
     } catch (const EConvertError &e) {
-        throw InputError(QString::fromStdString(e.what()), t.At + 1);
+        throw EReadError(FileName, t.At + 1, QString::fromStdString(e.what()));
     }
 }
 
@@ -771,7 +766,7 @@ void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge)
     const QStringList lines = ReadLines(FileName);
     TCursor t{lines};
     const bool prn = IsPrnFile(FileName);
-    const TXYcontent content = Guarded(t, [&] {
+    const TXYcontent content = Guarded(FileName, t, [&] {
         return prn ? ParsePrn(t, options.CsvDelimiter(), options.CsvUnitRatio()) : ParseXYcsv(t, options);
     });
     Apply(Chart, content, Merge, FileName, options.CsvChartUnitText());
@@ -783,7 +778,7 @@ void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
     TFilingOptions &options = FilingOptions();
     const QStringList lines = ReadLines(FileName);
     TCursor t{lines};
-    const TSmithContent content = Guarded(t, [&] { return ParseSmith(t, options); });
+    const TSmithContent content = Guarded(FileName, t, [&] { return ParseSmith(t, options); });
     options.CSVFileUnits = content.FileUnits;
     if (content.Z0)
         options.CSVz0 = *content.Z0;

@@ -280,7 +280,8 @@ void LoadSmithChartFile(const QString &FileName, TSmithChartPage &Frame, bool Me
     if (!Frame.chart)
         return;
     const QString affix = Merge ? "_" + ExtractBaseName(FileName) : QString();
-    TSmithChartContent content = ParseSmithChartText(ReadLines(FileName), affix, Merge);
+    TSmithChartContent content =
+        NameReadErrors(FileName, [&] { return ParseSmithChartText(ReadLines(FileName), affix, Merge); });
     if (!content.Completed)
         return;
     Apply(*Frame.chart, Frame, content, Merge, FileName);

@@ -16,14 +16,18 @@ namespace {
 
 [[noreturn]] void Missing(const TFileParser &p, const QString &keyword)
 {
-    Fail(p, "\"" + keyword + "\" expected.");
+    if (p.Eot)
+        RaiseReadError(int(p.size()), "The file ends before its \"" + keyword + "\" line.");
+    Fail(p, "\"" + keyword + "\" is expected here, not \"" + p.nmraw + "\".");
 }
 
-// A count read from the file must not promise more lines than follow it.
-void CheckLineCount(const TFileParser &p, int n)
+// A count read from the file (on line countLine, the current line by
+// default) must not promise more lines than follow it.
+void CheckLineCount(const TFileParser &p, int n, int countLine = 0)
 {
     if (n < 0 || n > p.size() - p.ln)
-        Fail(p, "The count " + QString::number(n) + " does not match the lines that follow.");
+        RaiseReadError(countLine ? countLine : p.ln,
+                       "The count " + QString::number(n) + " does not match the lines that follow.");
 }
 
 // The next line of a list of numbers. Its first item must be a number ("NAN"
@@ -182,10 +186,11 @@ void ReadText(TFileParser &p, TSmithChartContent &c)
     t.Left1 = p.GetFloat();
     t.Top1 = p.GetFloat();
     const int n = p.GetInt();
+    const int countLine = p.ln;
     const QString key = p.GetLine();
     if (key.contains(u"FONT"))
         t.Font = FontFromLine(p.Line, nullptr);
-    CheckLineCount(p, n);
+    CheckLineCount(p, n, countLine);
     for (int k = 0; k < n; ++k)
         t.Lines << p.GetLineAll();
     c.Texts.push_back(std::move(t));
@@ -380,9 +385,8 @@ std::unique_ptr<TThinPlateSpline> ReadSpline(TFileParser &p)
     return s;
 }
 
-TSmithChartContent ParseSmithKeywordText(const QStringList &lines, const QString &affix, bool Merge)
+static TSmithChartContent ParseSmithKeywords(TFileParser &p, const QString &affix, bool Merge)
 {
-    TFileParser p(lines);
     TSmithChartContent c;
     for (;;) {
         const QString key = p.GetLine();
@@ -419,4 +423,17 @@ TSmithChartContent ParseSmithKeywordText(const QStringList &lines, const QString
         }
     }
     return c;
+}
+
+TSmithChartContent ParseSmithKeywordText(const QStringList &lines, const QString &affix, bool Merge)
+{
+    TFileParser p(lines);
+    try {
+        return ParseSmithKeywords(p, affix, Merge);
+    } catch (const EReadError &) {
+        throw;
+    } catch (const ETrellinError &e) {
+        // A value that is no value of its kind ("maybe" for a yes or no).
+        RaiseReadError(p.ln, QString::fromUtf8(e.what()));
+    }
 }

@@ -7,6 +7,7 @@
 #include "chartfiles/SmithChartFile.h"
 #include "chartfiles/SmithChartRecords.h"
 #include "numeric/Errors.h"
+#include "platform/ReadError.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ public:
 
     // Nothing for a file of a later version: the keyword reader takes it.
     std::optional<TSmithChartContent> Run();
-    int LastLine() const { return FFailedLine ? FFailedLine : L.Last; }
+    // The line a failure is on, counted from 1.
+    int LastLine() const { return (FFailedLine ? FFailedLine : L.Last) + 1; }
 
 private:
     // True when the header ended at a key not listed (its text stays pending).
@@ -341,6 +343,7 @@ void TOldReader::Text(TFields &f)
         t.Top1 = f.Float();
     }
     const int n = f.Rounded();
+    const int countLine = L.Last;
     const QString fontLine = L.Take();
     if (fontLine.contains(u"$FONT")) {
         TFields ff(fontLine.mid(6));
@@ -351,9 +354,11 @@ void TOldReader::Text(TFields &f)
         AddFontStyleBits(font, style);
         t.Font = font;
     }
-    if (n < 0 || n > L.Remaining())
+    if (n < 0 || n > L.Remaining()) {
+        FFailedLine = countLine;
         throw ETrellinError(("The text's line count " + QString::number(n) + " exceeds the lines that follow")
                                 .toStdString());
+    }
     for (int k = 0; k < n; ++k)
         t.Lines << L.Take().mid(1);
     C.Texts.push_back(std::move(t));
@@ -522,8 +527,7 @@ TSmithChartContent ParseSmithChartText(const QStringList &lines, const QString &
     try {
         c = r.Run();
     } catch (const ETrellinError &e) {
-        throw ETrellinError(
-            ("Error in file-line " + QString::number(r.LastLine()) + "\nError=" + e.what()).toStdString());
+        RaiseReadError(r.LastLine(), QString::fromUtf8(e.what()));
     }
     if (!c)
         return ParseSmithKeywordText(lines, affix, Merge);

@@ -519,7 +519,8 @@ Tcurve *ReadChartCurve(TFileParser &F, TXYchart &chart)
     return c;
 }
 
-void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
+// Reads the file onto the chart, or merges it; a refusal names the file.
+static void ReadChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
 {
     TFileParser F(FileName);
     const int version = F.GetVersion();
@@ -538,4 +539,9 @@ void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName
         return;
     ReadChartBody(F, chart, suffix);
     LoadedName = FileName;
+}
+
+void OpenChartFile(const QString &FileName, TXYchart &chart, QString &LoadedName)
+{
+    NameReadErrors(FileName, [&] { ReadChartFile(FileName, chart, LoadedName); });
 }

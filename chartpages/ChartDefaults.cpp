@@ -208,7 +208,7 @@ void SaveChartStyle(const TChartFrame &page, const QString &fileName, bool scale
     WriteTextLines(fileName, out);
 }
 
-void LoadChartStyle(TChartFrame &page, const QString &fileName)
+static void ReadChartStyle(TChartFrame &page, const QString &fileName)
 {
     TFileParser r(fileName, MaxSettingsFileSize, QStringLiteral("a chart style file"));
     TSmithChart *s = page.Smith();
@@ -323,4 +323,9 @@ void LoadChartStyle(TChartFrame &page, const QString &fileName)
             s ? s->SetRYmax(real()) : x->SetRYmax(real());
         }
     }
+}
+
+void LoadChartStyle(TChartFrame &page, const QString &fileName)
+{
+    NameReadErrors(fileName, [&] { ReadChartStyle(page, fileName); });
 }

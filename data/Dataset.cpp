@@ -163,16 +163,25 @@ double Tdataset::GetfloatX()
     return ToFloat(item);
 }
 
+namespace {
+[[noreturn]] void Unexpected(int ln, const QString &expected, const QString &found)
+{
+    RaiseReadError(ln, found.isEmpty() ? "\"" + expected + "\" is expected here."
+                                       : "\"" + expected + "\" is expected here, not \"" + found + "\".");
+}
+} // namespace
+
 void Tdataset::Expect(const QString &s)
 {
-    if (GetItem().compare(s, Qt::CaseInsensitive) != 0)
-        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
+    if (const QString found = GetItem(); found.compare(s, Qt::CaseInsensitive) != 0)
+        Unexpected(ln, s, found);
 }
 
 void Tdataset::ExpectIdent(const QString &s)
 {
-    if (GetIdent().compare(s, Qt::CaseInsensitive) != 0)
-        throw ETrellinError((s + " expected  at line" + QString::number(ln)).toStdString());
+    const QString before = line;
+    if (const QString found = GetIdent(); found.compare(s, Qt::CaseInsensitive) != 0)
+        Unexpected(ln, s, found.isEmpty() ? TrimLine(before).section(u' ', 0, 0) : found);
 }
 
 QStringList ReadDataFileText(const QString &fn)

@@ -64,6 +64,10 @@ public:
     double GetfloatX();
     void Expect(const QString &s);
     void ExpectIdent(const QString &s);
+
+    // The file a refusal of the text names: the data set's file, or its
+    // name in the project when it has none.
+    QString FileShown() const { return filename.isEmpty() ? Name : filename; }
 };
 
 // The lines of a data file written by another program (encoding as

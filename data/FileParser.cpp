@@ -61,7 +61,7 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
         if (rc != Z_OK && rc != Z_STREAM_END) {
             const QString why = zs.msg ? QString::fromLatin1(zs.msg) : QStringLiteral("data error");
             inflateEnd(&zs);
-            throw ETrellinError(("The compressed file is damaged: " + why).toStdString());
+            throw EReadError(QString(), 0, "The compressed file is damaged: " + why);
         }
         const qsizetype got = static_cast<qsizetype>(sizeof chunk - zs.avail_out);
         // Line ends counted as they come: a stream of nothing but line ends
@@ -79,7 +79,7 @@ QByteArray InflateKeywordText(const QByteArray &in, qint64 cap)
         out.append(chunk, got);
         if (rc != Z_STREAM_END && zs.avail_in == 0 && got == 0) {
             inflateEnd(&zs);
-            throw ETrellinError("The compressed file is damaged: unexpected end of data");
+            throw EReadError(QString(), 0, QStringLiteral("The compressed file is damaged: unexpected end of data"));
         }
     } while (rc != Z_STREAM_END);
     inflateEnd(&zs);
@@ -260,7 +260,7 @@ QStringList TFileParser::LinesFromBytes(const QByteArray &bytes, qint64 limit)
 
 QStringList TFileParser::ReadLines(const QString &fn, qint64 limit, const QString &kind)
 {
-    return LinesFromBytes(ReadWholeFile(fn, limit, kind), limit);
+    return NameReadErrors(fn, [&] { return LinesFromBytes(ReadWholeFile(fn, limit, kind), limit); });
 }
 
 void TFileParser::LoadFromDevice(QIODevice &dev)
@@ -666,17 +666,14 @@ int TFileParser::LineElemCount()
 
 // ---------------------------------------------------------------- keywords
 
-void RaiseReadError(int line, const QString &what)
-{
-    throw ETrellinError(("Error reading file at line " + QString::number(line) + "\n" + what).toStdString());
-}
-
 void TFileParser::Want(const QString &str)
 {
-    if (nm != UpperAscii(str)) {
-        Error = 1;
-        RaiseReadError(ln, "\"" + str + "\" expected.");
-    }
+    if (nm == UpperAscii(str))
+        return;
+    Error = 1;
+    if (Eot)
+        RaiseReadError(int(size()), "The file ends before its \"" + str + "\" line.");
+    RaiseReadError(ln, "\"" + str + "\" is expected here, not \"" + nmraw + "\".");
 }
 
 void TFileParser::Expect(const QString &str)

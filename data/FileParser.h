@@ -16,6 +16,7 @@
 
 #include "numeric/PolygonTypes.h"
 #include "numeric/Vorntypes.h"
+#include "platform/ReadError.h"
 #include "platform/WholeFile.h"
 
 // TColor (numeric/Vorntypes.h) is the colour value stored in the program's
@@ -65,10 +66,6 @@ bool SplitKeywordLine(const QString &line, QString &keyword, QString &value);
 // The fields of a keyword line's value: blanks, tabs or commas separate
 // them; quotes keep them whole.
 QStringList SplitFields(const QString &value);
-
-// Raises the keyword readers' failure: "Error reading file at line " + line,
-// a line feed and what went wrong.
-[[noreturn]] void RaiseReadError(int line, const QString &what);
 
 class TFileParser : public QStringList {
 public:

@@ -183,7 +183,7 @@ TparseType TFileParser::GetItem(bool del)
                 case 'N': v *= 1e-9; break;
                 case 'P': v *= 1e-12; break;
                 case 'U': v *= 1e-6; break;
-                default: ErrorFunc(QStringLiteral("Error: Invalid floating point units."));
+                default: ErrorFunc("A number ends in a unit letter MDIF does not know: f, p, n, u, m, k, M, G or T is expected.");
                 }
             }
         }
@@ -230,7 +230,8 @@ double TFileParser::GetFloat()
 {
     GetItem(true);
     if (ParseType != PTFloat && ParseType != PTint)
-        ErrorFunc("Expected float value, got " + Item);
+        ErrorFunc(Item.isEmpty() ? QStringLiteral("The line ends where a number is expected.")
+                                 : "'" + Item + "' is not a valid floating point value.");
     return floatval;
 }
 
@@ -269,10 +270,10 @@ QString TFileParser::GetIdent()
 
 void TFileParser::Expect(TparseType T)
 {
-    static const char *const names[] = {"End of line", "Character", "Identifier", "Number",
-                                        "Integer",     "String",    "\"=\"",      "\".\""};
+    static const char *const names[] = {"The end of the line", "A character", "A name", "A number",
+                                        "A whole number",      "A text",      "\"=\"",  "\".\""};
     if (GetItem(true) != T)
-        ErrorFunc(QString::fromLatin1(names[T]) + " expected");
+        ErrorFunc(QString::fromLatin1(names[T]) + " is expected here.");
 }
 
 bool TFileParser::GetToken(QChar ch)
@@ -282,13 +283,13 @@ bool TFileParser::GetToken(QChar ch)
         return false;
     if (Item[0] == ch)
         return true;
-    ErrorFunc(QString(ch) + " expected");
+    ErrorFunc("\"" + QString(ch) + "\" is expected here, not \"" + Item + "\".");
 }
 
 void TFileParser::ExpectItem(const QString &v)
 {
     if (GetIdent().compare(v, Qt::CaseInsensitive) != 0)
-        ErrorFunc(v + " expected");
+        ErrorFunc("\"" + v + "\" is expected here.");
 }
 
 QString TFileParser::GetItemDelim(QChar ch)
@@ -331,9 +332,7 @@ bool TFileParser::checkend()
 
 void TFileParser::ErrorFunc(const QString &s) const
 {
-    throw ETrellinError(("Parse error reading file \"" + ExtractFileNameAny(Filename) + "\"at line " +
-                         QString::number(ln) + "\n" + s)
-                            .toStdString());
+    throw EReadError(Filename, ln, s);
 }
 
 } // namespace mdif

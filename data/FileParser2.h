@@ -67,7 +67,7 @@ public:
     QString GetLineDelim(QChar d);
     void Back();
     bool checkend();
-    // Raises "Parse error reading file "<name>"at line <ln>" + line feed + s.
+    // Refuses the current line, naming the file: "<name>, line <ln>: <s>".
     [[noreturn]] void ErrorFunc(const QString &s) const;
 
 private:

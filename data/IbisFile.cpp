@@ -79,16 +79,6 @@ bool IbisNumber(const QString &text, double &value)
 namespace
 {
 
-[[noreturn]] void Fail(const QString &message)
-{
-    throw ETrellinError(message.toStdString());
-}
-
-QString LineText(int lineNo)
-{
-    return "IBIS: Line " + QString::number(lineNo);
-}
-
 // Keywords compare without regard to case, a blank and an underscore alike.
 QString KeyForm(const QString &kw)
 {
@@ -143,12 +133,12 @@ public:
         for (;;) {
             const QString l = Next();
             if (l.isEmpty())
-                Fail(QStringLiteral("IBIS: Unexpected EOF"));
+                RaiseReadError(int(d.text.Count()), QStringLiteral("The file ends before its \"[End]\" keyword."));
             if (!l.startsWith(u'['))
                 continue;
             const qsizetype close = l.indexOf(u']');
             if (close < 0)
-                Fail(LineText(lineNo) + "] missing");
+                RaiseReadError(lineNo, "The keyword \"" + l + "\" has no closing \"]\".");
             value = TrimLine(l.mid(close + 1));
             FKeywordLine = l;
             return KeyForm(l.mid(1, close - 1));
@@ -177,7 +167,7 @@ public:
     {
         double v = 0;
         if (!IbisNumber(item, v))
-            Fail(LineText(lineNo) + ": '" + item + "' is not a valid floating point value");
+            RaiseReadError(lineNo, "'" + item + "' is not a valid floating point value.");
         return v;
     }
 
@@ -191,16 +181,22 @@ public:
         for (double *p : parts) {
             const QString item = d.GetItem();
             if (item.isEmpty() && p == &t.ibtyp)
-                Fail(LineText(lineNo) + ": a typical value is missing");
+                RaiseReadError(lineNo, QStringLiteral("The typical value is missing: typical, minimum and maximum "
+                                                      "values are expected."));
             *p = item.isEmpty() || item.compare(u"NA", Qt::CaseInsensitive) == 0 ? 0 : Number(item);
         }
         return t;
     }
 
-    // "= number" after an identifier.
-    double Assigned()
+    // "= number" after the identifier name.
+    double Assigned(const QString &name)
     {
-        d.Expect(QStringLiteral("="));
+        const QString equals = d.GetItem();
+        if (equals.startsWith(u'=') && equals.size() > 1)
+            RaiseReadError(lineNo, "A blank is expected between \"=\" and its value: \"" + name + " = " +
+                                       equals.mid(1) + "\".");
+        if (equals != u"=")
+            RaiseReadError(lineNo, "\"=\" is expected after \"" + name + "\", not \"" + equals + "\".");
         return NextNumber();
     }
 
@@ -215,7 +211,8 @@ void SetCommentChar(TIbisReader &r, const QString &value, TIbisFile::TContent &c
     r.Fields(value);
     const QString field = r.d.GetItem();
     if (field.isEmpty() || !ValidCommentChar(field[0]))
-        Fail("Invalid comment character definition. Line " + QString::number(r.lineNo));
+        RaiseReadError(r.lineNo, "\"" + field + "\" is no comment character IBIS allows: one of "
+                                 "!\"#$%&'()*,:;<>?@\\^`{|}~ is expected.");
     c.Comment = field[0];
     r.d.Comment = field[0];
 }
@@ -239,7 +236,8 @@ TrampItem RampField(TIbisReader &r, const QString &field)
         return t;
     const qsizetype slash = field.indexOf(u'/');
     if (slash < 0)
-        Fail(LineText(r.lineNo) + ": '" + field + "' is no dv/dt value");
+        RaiseReadError(r.lineNo, "'" + field + "' is no dV/dt value: a change of voltage, \"/\" and its time "
+                                 "(\"1.2/0.5n\") is expected.");
     t.dv = r.Number(field.left(slash));
     t.dt = r.Number(field.mid(slash + 1));
     return t;
@@ -259,7 +257,7 @@ void ReadRamp(TIbisReader &r, Tibismodel &m)
     ReadRampLine(r, "dV/dt_f", m.Ramp_f);
     r.Fields(r.Next());
     r.d.ExpectIdent(QStringLiteral("R_load"));
-    m.RampLoad = r.Assigned();
+    m.RampLoad = r.Assigned(QStringLiteral("R_load"));
 }
 
 void ReadWaveform(TIbisReader &r, TVTwaveformArray &list)
@@ -275,7 +273,7 @@ void ReadWaveform(TIbisReader &r, TVTwaveformArray &list)
     for (const auto &f : fixture) {
         r.Fields(r.Next());
         r.d.ExpectIdent(QLatin1String(f.name));
-        *f.value = r.Assigned();
+        *f.value = r.Assigned(QLatin1String(f.name));
     }
     for (QString l = r.SectionLine(); !l.isEmpty(); l = r.SectionLine()) {
         r.Fields(l);
@@ -331,7 +329,7 @@ void ReadThresholds(TIbisReader &r, Tibismodel &m)
         }
         for (const auto &v : values)
             if (id.compare(QLatin1String(v.name), Qt::CaseInsensitive) == 0)
-                *v.value = r.Assigned();
+                *v.value = r.Assigned(id);
     }
 }
 
@@ -355,7 +353,7 @@ void ReadModelParameters(TIbisReader &r, Tibismodel &m)
                 *t.text = r.d.GetItem();
         for (const auto &v : values)
             if (id.compare(QLatin1String(v.name), Qt::CaseInsensitive) == 0)
-                *v.value = r.Assigned();
+                *v.value = r.Assigned(id);
         if (id.compare(u"C_comp", Qt::CaseInsensitive) == 0)
             m.C_comp = r.Triple();
     }
@@ -475,13 +473,13 @@ void TIbisFile::Commit(TContent &&c)
 
 void TIbisFile::Translate(bool)
 {
-    Commit(ParseIbis(text));
+    Commit(NameReadErrors(FileShown(), [&] { return ParseIbis(text); }));
 }
 
 void TIbisFile::ImportFile(const QString &fn)
 {
     TStoredText lines = ReadDataFileStoredText(fn);
-    TContent c = ParseIbis(lines);
+    TContent c = NameReadErrors(fn, [&] { return ParseIbis(lines); });
     text = std::move(lines);
     filename = fn;
     Name = ExtractBaseName(fn);

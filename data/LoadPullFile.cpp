@@ -14,11 +14,6 @@
 namespace loadpull
 {
 
-QString FileLineError(int lineNo)
-{
-    return "Error in File Line " + QString::number(lineNo);
-}
-
 bool ReadLoadReference(const QString &commentLine, int lineNo, double &Z0)
 {
     const QString up = commentLine.toUpper();
@@ -35,9 +30,7 @@ bool ReadLoadReference(const QString &commentLine, int lineNo, double &Z0)
     const QString item = rest.left(end);
     double v = 0;
     if (!TryStrToFloatC(item, v) || !(v > 0))
-        throw ETrellinError(
-            (FileLineError(lineNo) + "\nThe load reference '" + item + "' is not a positive number of ohms.")
-                .toStdString());
+        RaiseReadError(lineNo, "The load reference '" + item + "' is not a positive number of ohms.");
     Z0 = v;
     return true;
 }
@@ -73,28 +66,26 @@ void ReadImpedanceTitles(Tdataset &d, QStringList &names, QStringList &units)
     }
 }
 
-double RowFloat(Tdataset &d, const QString &errorHead)
+double RowFloat(Tdataset &d, int lineNo)
 {
     const QString item = d.GetItem();
     if (item.isEmpty())
-        throw ETrellinError((errorHead + "\nThe line ends where a number is expected.").toStdString());
+        RaiseReadError(lineNo, QStringLiteral("The line ends where a number is expected."));
     double v = 0;
     if (!TryStrToFloatC(item, v))
-        throw ETrellinError(
-            (errorHead + "\n'" + item + "' is not a valid floating point value").toStdString());
+        RaiseReadError(lineNo, "'" + item + "' is not a valid floating point value.");
     return v;
 }
 
-void NeedValues(const Tdataset &d, const QString &errorHead, const QStringList &columns)
+void NeedValues(const Tdataset &d, int lineNo, const QStringList &columns)
 {
     static const QRegularExpression separators(QStringLiteral("[ ,\t]"));
     const qsizetype have = TrimLine(d.line).split(separators, Qt::SkipEmptyParts).size();
     if (have >= columns.size())
         return;
     const QString values = have == 1 ? QStringLiteral(" value") : QStringLiteral(" values");
-    throw ETrellinError((errorHead + "\nThe row holds " + QString::number(have) + values + " where " +
-                         QString::number(columns.size()) + " are expected: " + columns.join(", ") + ".")
-                            .toStdString());
+    RaiseReadError(lineNo, "The row holds " + QString::number(have) + values + " where " +
+                               QString::number(columns.size()) + " are expected: " + columns.join(", ") + ".");
 }
 
 QStringList GammaValueNames(const QStringList &gammaNames)
@@ -122,9 +113,9 @@ struct Tloadpullfile::TContent {
 namespace
 {
 
-QString EndsEarly(int lineNo, const QString &what)
+[[noreturn]] void EndsEarly(int lineNo, const QString &what)
 {
-    return FileLineError(lineNo) + "\nThe file ends " + what + ".";
+    RaiseReadError(lineNo, "The file ends " + what + ".");
 }
 
 void ReadImpedanceRows(Tdataset &d, Tloadpullfile::TContent &c)
@@ -136,15 +127,15 @@ void ReadImpedanceRows(Tdataset &d, Tloadpullfile::TContent &c)
             ReadLoadReference(l, d.ln, c.Z0);
             continue;
         }
-        const QString head = FileLineError(d.ln);
+        const int lineNo = d.ln;
         if (d.GetItem() == u"#")
             d.GetItem(); // the point number follows a lone "#"
-        NeedValues(d, head, QStringList{"R", "jX"} + c.measurements);
-        const double R = RowFloat(d, head);
-        const double X = RowFloat(d, head);
+        NeedValues(d, lineNo, QStringList{"R", "jX"} + c.measurements);
+        const double R = RowFloat(d, lineNo);
+        const double X = RowFloat(d, lineNo);
         c.rows.push_back({CDiv(Cmplx(R, X), c.Z0)});
         for (int k = 0; k < colcount; ++k)
-            c.aff[static_cast<std::size_t>(k)].push_back(RowFloat(d, head));
+            c.aff[static_cast<std::size_t>(k)].push_back(RowFloat(d, lineNo));
     }
 }
 
@@ -155,12 +146,12 @@ void ReadImpedanceTable(Tdataset &d, Tloadpullfile::TContent &c)
     for (; !l.isEmpty() && l.startsWith(u'!'); l = d.Getline())
         ReadLoadReference(l, d.ln, c.Z0);
     if (l.isEmpty())
-        throw ETrellinError(EndsEarly(d.ln, "before its title line (Point R jX ...)").toStdString());
+        EndsEarly(d.ln, "before its title line (Point R jX ...)");
     ReadImpedanceTitles(d, c.measurements, c.Units);
     const int titleLine = d.ln;
     ReadImpedanceRows(d, c);
     if (c.rows.empty())
-        throw ETrellinError(EndsEarly(titleLine, "after its title line, without any data row").toStdString());
+        EndsEarly(titleLine, "after its title line, without any data row");
 }
 
 // "Id_mA_avg": the first "_" becomes "-", the title is cut at the next "_"
@@ -201,7 +192,7 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
         const QString up = l.toUpper();
         if (up.contains(u"FREQUENCY")) {
             d.line = l.mid(10);
-            RowFloat(d, FileLineError(d.ln)); // checked, not kept
+            RowFloat(d, d.ln); // checked, not kept
         }
         if (const qsizetype p = up.indexOf(u"POSITIONS"); p >= 0) {
             positionsLine = d.ln;
@@ -210,23 +201,22 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
         }
         if (up.contains(u"HARMONICS")) {
             if (!IntAfter(d, l, up.indexOf(u':') + 1, gammaCount) || gammaCount < 1)
-                throw ETrellinError(
-                    (FileLineError(d.ln) + "\nThe number of harmonics must be a whole number of at least 1.")
-                        .toStdString());
+                RaiseReadError(d.ln, QStringLiteral("The number of harmonics must be a whole number of at least 1."));
         }
     }
     if (rowcount <= 0)
-        throw ETrellinError("Unable to determine # of positions in file.");
+        RaiseReadError(l.isEmpty() ? int(d.text.Count()) : d.ln,
+                       QStringLiteral("The header gives no number of positions: a line \"Positions: n\" is "
+                                      "expected before the title line."));
     if (l.isEmpty())
-        throw ETrellinError(EndsEarly(d.ln, "before its title line").toStdString());
+        EndsEarly(d.ln, "before its title line");
     // Every position is a line of its own: a count beyond the lines left is
     // refused before anything is sized by it.
     const int linesLeft = static_cast<int>(d.text.Count()) - d.ln;
     if (rowcount > linesLeft)
-        throw ETrellinError((FileLineError(positionsLine) + "\nThe file announces " +
-                             QString::number(rowcount) + " positions but holds only " +
-                             QString::number(std::max(linesLeft, 0)) + " more lines.")
-                                .toStdString());
+        RaiseReadError(positionsLine, "The file announces " + QString::number(rowcount) + " positions but holds only " +
+                                          QString::number(std::max(linesLeft, 0)) +
+                                          (linesLeft == 1 ? " more line." : " more lines."));
 
     d.line = l.mid(1);
     QString title = d.GetItem();
@@ -251,23 +241,21 @@ void ReadPositionsTable(Tdataset &d, Tloadpullfile::TContent &c)
     for (int i = 0; i < rowcount; ++i) {
         l = d.Getline();
         if (l.isEmpty())
-            throw ETrellinError(EndsEarly(d.ln, "after " + QString::number(i) + " of its " +
-                                                    QString::number(rowcount) + " positions")
-                                    .toStdString());
-        const QString head = FileLineError(d.ln);
+            EndsEarly(d.ln, "after " + QString::number(i) + " of its " + QString::number(rowcount) + " positions");
+        const int lineNo = d.ln;
         const qsizetype colon = l.indexOf(u':');
         if (colon >= 0)
             d.line = l.mid(colon + 1);
-        NeedValues(d, head, gammaValues + c.measurements);
+        NeedValues(d, lineNo, gammaValues + c.measurements);
         std::vector<Tcomplex> z;
         for (int h = 0; h < gammaCount; ++h) {
-            const double gr = RowFloat(d, head);
-            const double gi = RowFloat(d, head);
+            const double gr = RowFloat(d, lineNo);
+            const double gi = RowFloat(d, lineNo);
             z.push_back(GammaToZ(Cmplx(gr, gi)));
         }
         c.rows.push_back(std::move(z));
         for (int k = 0; k < colcount; ++k)
-            c.aff[static_cast<std::size_t>(k)].push_back(RowFloat(d, head));
+            c.aff[static_cast<std::size_t>(k)].push_back(RowFloat(d, lineNo));
     }
 }
 
@@ -318,7 +306,7 @@ void Tloadpullfile::Commit(TContent &&c)
 
 void Tloadpullfile::Translate(bool)
 {
-    Commit(Parse());
+    Commit(NameReadErrors(FileShown(), [&] { return Parse(); }));
 }
 
 void Tloadpullfile::ImportFile(const QString &fn)
@@ -327,7 +315,7 @@ void Tloadpullfile::ImportFile(const QString &fn)
     probe.text = ReadDataFileStoredText(fn);
     probe.ftype = LayoutOf(fn);
     probe.filename = fn;
-    TContent c = probe.Parse();
+    TContent c = NameReadErrors(fn, [&] { return probe.Parse(); });
     text = std::move(probe.text);
     ftype = probe.ftype;
     filename = fn;

@@ -81,23 +81,20 @@ bool ReadLoadReference(const QString &commentLine, int lineNo, double &Z0);
 // without brackets is the name with an empty unit.
 void SplitBracketTitle(const QString &title, QString &name, QString &unit);
 
-// Reads the title line's "Point", "R", "jX" (the " expected  at line" message
-// otherwise), then the bracketed column titles.
+// Reads the title line's "Point", "R", "jX" (refused otherwise), then the
+// bracketed column titles.
 void ReadImpedanceTitles(Tdataset &d, QStringList &names, QStringList &units);
 
 // The next field of the current line as a number. A missing field or one
-// that is no number raises errorHead, a line feed and what was found.
-double RowFloat(Tdataset &d, const QString &errorHead);
+// that is no number is refused at line lineNo, saying what was found.
+double RowFloat(Tdataset &d, int lineNo);
 
-// Raises errorHead, a line feed and what the row lacks when the rest of the
+// Refuses line lineNo, saying what the row lacks, when the rest of the
 // current line holds fewer values than the columns it is read into: "The
 // row holds 2 values where 4 are expected: Re Gamma1, Im Gamma1, Pout, Eff."
-void NeedValues(const Tdataset &d, const QString &errorHead, const QStringList &columns);
+void NeedValues(const Tdataset &d, int lineNo, const QStringList &columns);
 
 // The names of the two values of each impedance column: "Re Gamma1", "Im Gamma1", ...
 QStringList GammaValueNames(const QStringList &gammaNames);
-
-// "Error in File Line " + the line number.
-QString FileLineError(int lineNo);
 
 } // namespace loadpull

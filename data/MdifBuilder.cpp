@@ -29,9 +29,9 @@ namespace
     throw ETrellinError(message.toStdString());
 }
 
-QString FileError(const QString &path, int lineNo, const QString &what)
+[[noreturn]] void FailAt(const QString &path, int lineNo, const QString &what)
 {
-    return "Error in file " + path + " line " + QString::number(lineNo) + ": " + what;
+    throw EReadError(path, lineNo, what);
 }
 
 // The text of a line before any "!" comment.
@@ -67,9 +67,8 @@ QString OptionText(const QString &path, int lineNo, const QString &optionLine)
         else if (up == u"R" && k + 1 < t.size() && TryStrToFloatC(t[k + 1], z) && z > 0)
             ref = t[++k];
         else
-            Fail(FileError(path, lineNo,
-                           "'" + (up == u"R" ? t.value(k + 1) : t[k]) +
-                               "' is no option of a two-port Touchstone file"));
+            FailAt(path, lineNo,
+                   "'" + (up == u"R" ? t.value(k + 1) : t[k]) + "' is no option of a two-port Touchstone file.");
     }
     return "#AC( " + unit + " " + kind + " " + format + " R " + ref + " )";
 }
@@ -108,7 +107,7 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         }
         if (option.isEmpty()) {
             if (!l.startsWith(u'#'))
-                Fail("Error in file " + row.Fn0 + " # options line missing");
+                FailAt(row.Fn0, lineNo, QStringLiteral("The option line (\"# GHz S MA R 50\") is expected here."));
             option = OptionText(row.Fn0, lineNo, l);
             out << option << QStringLiteral("% F n11x n11y n21x n21y n12x n12y n22x n22y");
             continue;
@@ -116,9 +115,9 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         const QStringList fields = Fields(l);
         double f = 0;
         if (!TryStrToFloatC(fields.value(0), f) || !std::isfinite(f))
-            Fail(FileError(row.Fn0, lineNo, "'" + fields.value(0) + "' is not a valid frequency"));
+            FailAt(row.Fn0, lineNo, "'" + fields.value(0) + "' is not a valid frequency.");
         if (f < 0)
-            Fail(FileError(row.Fn0, lineNo, "the frequency " + fields.value(0) + " is negative"));
+            FailAt(row.Fn0, lineNo, "The frequency " + fields.value(0) + " is negative.");
         if (f < previous && !noise) {
             noise = true;
             out << QStringLiteral("END") << QStringLiteral("BEGIN NDATA") << option
@@ -126,13 +125,13 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
         }
         const int wanted = noise ? 5 : 9;
         if (fields.size() != wanted)
-            Fail(FileError(row.Fn0, lineNo,
-                           noise ? QStringLiteral("a noise row holds 5 numbers")
-                                 : QStringLiteral("a two-port data row holds 9 numbers")));
+            FailAt(row.Fn0, lineNo,
+                   noise ? QStringLiteral("A noise row holds 5 numbers.")
+                         : QStringLiteral("A two-port data row holds 9 numbers."));
         for (qsizetype c = 1; c < fields.size(); ++c) {
             double v = 0;
             if (!TryStrToFloatC(fields[c], v) || !std::isfinite(v))
-                Fail(FileError(row.Fn0, lineNo, "'" + fields[c] + "' is not a number"));
+                FailAt(row.Fn0, lineNo, "'" + fields[c] + "' is not a number.");
         }
         if (!noise)
             ++sRows;
@@ -141,11 +140,11 @@ void AppendBlock(QStringList &out, const Tfilerecord &row, const QString &fileCe
     }
     // A block without option line or rows is one the reader refuses.
     if (std::all_of(source.begin(), source.end(), [](const QString &l) { return TrimLine(l).isEmpty(); }))
-        Fail("Error in file " + row.Fn0 + ": the file is empty");
+        FailAt(row.Fn0, 0, QStringLiteral("The file is empty."));
     if (option.isEmpty())
-        Fail("Error in file " + row.Fn0 + " # options line missing");
+        FailAt(row.Fn0, 0, QStringLiteral("The file has no option line (\"# GHz S MA R 50\")."));
     if (sRows == 0)
-        Fail("Error in file " + row.Fn0 + ": the file holds no two-port data rows");
+        FailAt(row.Fn0, 0, QStringLiteral("The file holds no two-port data rows."));
     out << QStringLiteral("END") << QString();
 }
 

@@ -64,7 +64,7 @@ void TmdifFile::Translate(bool)
 {
     mdif::TFileParser p(text.Lines());
     p.Filename = filename;
-    Commit(ReadMdifText(p));
+    Commit(NameReadErrors(FileShown(), [&] { return ReadMdifText(p); }));
 }
 
 void TmdifFile::Reload()
@@ -78,7 +78,7 @@ void TmdifFile::ImportFile(const QString &fn)
     TStoredText kept = ReadDataFileStoredText(fn, QStringLiteral("an MDIF file"));
     mdif::TFileParser p(kept.Lines());
     p.Filename = fn;
-    TmdifContent c = ReadMdifText(p);
+    TmdifContent c = NameReadErrors(fn, [&] { return ReadMdifText(p); });
     text = std::move(kept);
     Name = ExtractBaseName(fn);
     filename = fn;

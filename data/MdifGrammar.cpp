@@ -4,6 +4,7 @@
 #include "data/TouchstoneFile.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
+#include "platform/ReadError.h"
 #include "numeric/Vorntypes.h"
 #include "platform/UserPrompt.h"
 
@@ -30,11 +31,11 @@ TOptionLine ReadOptionLine(TFileParser &p)
 {
     TOptionLine o;
     if (!p.GetToken(u'#'))
-        p.ErrorFunc(QStringLiteral("# expected"));
+        p.ErrorFunc(QStringLiteral("The option line (\"# GHz S MA R 50\") is expected here."));
     QString unit = p.GetIdent();
     if (Same(unit, "AC")) {
         if (!p.GetToken(u'('))
-            p.ErrorFunc(QStringLiteral("( expected"));
+            p.ErrorFunc(QStringLiteral("\"(\" is expected here."));
         unit = p.GetIdent();
     }
     o.unit = unit.toUpper();
@@ -42,13 +43,13 @@ TOptionLine ReadOptionLine(TFileParser &p)
     const QString kind = p.GetIdent();
     o.kind = kind[0].toUpper();
     if (o.kind != u'H' && o.kind != u'S' && o.kind != u'Y' && o.kind != u'Z')
-        throw ETrellinError(("Unsupported file type: " + QString(kind[0])).toStdString());
+        p.ErrorFunc("The option line's parameter \"" + kind + "\" is none of S, Y, Z and H.");
     o.format = PairFormatOf(p.GetIdent().toUpper().toStdString());
     if (Same(p.GetIdent(), "R")) {
         o.R = p.GetFloat();
         // A reference that is not a positive resistance makes every converted value meaningless.
         if (!(o.R > 0) || !std::isfinite(o.R))
-            p.ErrorFunc(QStringLiteral("Error in Impedance Specifier"));
+            p.ErrorFunc(QStringLiteral("The option line's reference impedance is not \"R\" and a positive number of ohms."));
     }
     return o;
 }
@@ -92,7 +93,7 @@ TColumns ReadColumnNames(TFileParser &p)
 {
     p.GetLine();
     if (!p.GetToken(u'%'))
-        p.ErrorFunc(QStringLiteral("% expected"));
+        p.ErrorFunc(QStringLiteral("The column line (\"% F n11x n11y ...\") is expected here."));
     const int line = p.ln;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QStringList names = p.Line.split(blanks, Qt::SkipEmptyParts);
@@ -280,7 +281,7 @@ std::vector<double> RowValues(TFileParser &p, const TLayout &l, bool runOn)
     for (double &x : v)
         x = runOn ? p.GetFloatx() : p.GetFloat();
     if (runOn && !p.Line.trimmed().isEmpty())
-        p.ErrorFunc("The row of line " + QString::number(start) + " has more values than its columns");
+        throw EReadError(p.Filename, start, QStringLiteral("The row has more values than its columns."));
     return v;
 }
 
@@ -320,7 +321,7 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
     const Tcomplex q = Cmplx(50.0 / o.R);
     const int n = l.Ports;
     if (o.kind == u'H' && n != 2)
-        p.ErrorFunc(QStringLiteral("H Parameters only supported for 2 ports"));
+        p.ErrorFunc(QStringLiteral("H-parameters are read from two-port data only."));
     QString first;
     while (NextRow(p, first)) {
         const double f = ReadFrequency(p, first) * o.factor;
@@ -356,8 +357,9 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
             // real and imaginary parts.
             const std::optional<TCmatrix> s = TypedRowToS(l, pairs, used);
             if (!s)
-                p.ErrorFunc("The network of line " + QString::number(line) +
-                            " has no S-parameter form (its values are not finite or its matrix is singular)");
+                throw EReadError(p.Filename, line,
+                                 QStringLiteral("The network has no S-parameter form (its values are not finite or "
+                                                "its matrix is singular)."));
             m = *s;
         }
         try {
@@ -370,20 +372,20 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
             else if (o.kind == u'Z')
                 m = ZtoS(m, q);
         } catch (const ETrellinError &) {
-            p.ErrorFunc("The " + QString(o.kind) + "-parameters of line " + QString::number(line) +
-                        " have no S-parameter form (their matrix is singular)");
+            throw EReadError(p.Filename, line,
+                             "The " + QString(o.kind) + "-parameters have no S-parameter form (their matrix is singular).");
         }
         // Port impedances of their own: S columns are referred to 50 ohms at
         // every port (S made from Z or Y is for 50 ohms already).
         if (complexPortZ)
-            p.ErrorFunc("Line " + QString::number(line) + ": complex port impedances are not supported");
+            throw EReadError(p.Filename, line, QStringLiteral("Complex port impedances are not read: give real ones."));
         bool ownPorts = false;
         for (double z : portZ)
             ownPorts = ownPorts || (z != 0 && z != 50);
         if (ownPorts && used == pkS) {
             for (double z : portZ)
                 if (!(z > 0) || !std::isfinite(z))
-                    p.ErrorFunc("Line " + QString::number(line) + ": a port impedance is not a positive resistance");
+                    throw EReadError(p.Filename, line, QStringLiteral("A port impedance is not a positive resistance."));
             m = RenormalisePortsTo50(m, portZ);
         }
         b.Frequencies.push_back(f);
@@ -463,7 +465,7 @@ TmdifContent ReadMdifText(mdif::TFileParser &p)
         if (!generalized) {
             o = ReadOptionLine(p);
             if (!acdata && !ndata)
-                p.ErrorFunc("Block type \"" + blockType + "\" (unit " + o.unit + "): ACDATA or NDATA Expected");
+                p.ErrorFunc("A block of type ACDATA or NDATA is expected here, not \"" + blockType + "\".");
         } else {
             p.Back();
         }

@@ -24,21 +24,6 @@ struct Tsplfile::TContent {
 namespace
 {
 
-[[noreturn]] void Fail(const QString &message)
-{
-    throw ETrellinError(message.toStdString());
-}
-
-QString TranslateError(const QString &expected, int lineNo)
-{
-    return "Error translating file -" + expected + " expected, line " + QString::number(lineNo);
-}
-
-QString InvalidData(int lineNo)
-{
-    return "Invalid data in line-" + QString::number(lineNo);
-}
-
 // The whole number after the first occurrence of ch; false when there is none.
 bool IntAfterChar(Tdataset &d, const QString &l, QChar ch, int &value)
 {
@@ -53,14 +38,14 @@ int CountAfter(Tdataset &d, const QString &l, QChar ch, int lineNo, const QStrin
 {
     int v = 0;
     if (!IntAfterChar(d, l, ch, v) || v < 0)
-        Fail(FileLineError(lineNo) + "\nThe " + what + " is not a whole number.");
+        RaiseReadError(lineNo, "The " + what + " is not a whole number.");
     return v;
 }
 
 void CheckSize(long long points, long long perPoint, int lineNo)
 {
     if (points * perPoint > MaxSweptLoadPullValues)
-        Fail(FileLineError(lineNo) + "\nThe file asks for " + QString::number(points) + " points of " +
+        RaiseReadError(lineNo, "The file asks for " + QString::number(points) + " points of " +
              QString::number(perPoint) + " values; at most " + QString::number(MaxSweptLoadPullValues) +
              " values are read per frequency.");
 }
@@ -85,7 +70,7 @@ QString NeedLine(Tdataset &d, const QString &awaited)
 {
     const QString l = d.Getline();
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.Count())) + "\nThe file ends before " + awaited + ".");
+        RaiseReadError(static_cast<int>(d.text.Count()), "The file ends before " + awaited + ".");
     return l;
 }
 
@@ -133,11 +118,11 @@ TUserParams ReadUserParams(Tdataset &d, const QString &paramsLine)
     const QString rest = paramsLine.mid(paramsLine.indexOf(u"User", 0, Qt::CaseInsensitive) + 5);
     const qsizetype eq = rest.indexOf(u'=');
     if (eq < 0 || rest.left(eq).trimmed().compare(u"params", Qt::CaseInsensitive) != 0)
-        Fail(TranslateError("\"params\"", at));
+        RaiseReadError(at, QStringLiteral("A line \"User_params=n\" is expected here."));
     int count = 0;
     d.line = rest.mid(eq + 1);
     if (!TryStrToIntC(d.GetItem(), count) || count < 0)
-        Fail(TranslateError("\"params\"", at));
+        RaiseReadError(at, QStringLiteral("The number of user parameters is not a whole number."));
     for (const char *word : {"names", "units"}) {
         QString l = NeedLine(d, QStringLiteral("the user parameter ") + word);
         if (l.startsWith(u'!'))
@@ -145,17 +130,18 @@ TUserParams ReadUserParams(Tdataset &d, const QString &paramsLine)
         d.line = l;
         const qsizetype colon = d.line.indexOf(u':');
         if (d.GetItem().compare(u"User", Qt::CaseInsensitive) != 0 || colon < 0)
-            Fail(TranslateError(QStringLiteral("\"%1\"").arg(word), d.ln));
+            RaiseReadError(d.ln, QStringLiteral("A line \"!User %1: ...\" is expected here.").arg(word));
         const qsizetype c2 = d.line.indexOf(u':');
         if (d.line.left(c2).trimmed().compare(QLatin1String(word), Qt::CaseInsensitive) != 0)
-            Fail(TranslateError(QStringLiteral("\"%1\"").arg(word), d.ln));
+            RaiseReadError(d.ln, QStringLiteral("A line \"!User %1: ...\" is expected here.").arg(word));
         d.line = d.line.mid(c2 + 1);
         // Every parameter needs its name; the units may stop early.
         const bool names = word[0] == 'n';
         for (int k = 0; k < count && (names || !TrimLine(d.line).isEmpty()); ++k) {
             const QString item = d.GetItem();
             if (item.isEmpty() && names)
-                Fail(TranslateError(QString::number(count) + " names", d.ln));
+                RaiseReadError(d.ln, "The line names fewer than the " + QString::number(count) +
+                                         " user parameters the file announces.");
             (names ? u.names : u.units) << item;
         }
     }
@@ -167,8 +153,8 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     // FREQ line.
     QString l = NeedLine(d, QStringLiteral("a FREQ line"));
     d.line = l;
-    if (d.GetItem().compare(u"FREQ", Qt::CaseInsensitive) != 0)
-        Fail(TranslateError("\"FREQ\"", d.ln));
+    if (const QString word = d.GetItem(); word.compare(u"FREQ", Qt::CaseInsensitive) != 0)
+        RaiseReadError(d.ln, "A line \"FREQ = <frequency>\" is expected here, not \"" + word + "\".");
     const qsizetype eq = l.indexOf(u'=');
     freqNames << (eq >= 0 ? l.mid(eq + 1).trimmed() : TrimLine(d.line));
     item.MeasNames.clear();
@@ -182,7 +168,7 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     item.LoadCount = CountAfter(d, l.mid(eq1 + 1), u'=', countsLine, QStringLiteral("load count"));
     const long long gammas = static_cast<long long>(item.SrcCount) + item.LoadCount;
     if (gammas < 1 || gammas > std::numeric_limits<int>::max())
-        Fail(FileLineError(countsLine) + "\nA frequency needs at least one impedance column.");
+        RaiseReadError(countsLine, "A frequency needs at least one impedance column.");
     item.GammaCount = static_cast<int>(gammas);
 
     // Titles: a point field, the impedance columns, one field passed over, the measured columns.
@@ -193,7 +179,7 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     for (int h = 0; h < item.GammaCount; ++h) {
         const QString g = d.GetItem();
         if (g.isEmpty())
-            Fail(FileLineError(titleLine) + "\nThe titles name fewer than " +
+            RaiseReadError(titleLine, "The titles name fewer than " +
                  QString::number(item.GammaCount) + " impedance columns.");
         item.GammaNames << g;
     }
@@ -230,26 +216,26 @@ void ReadFrequencyBlock(Tdataset &d, TsplItem &item, const TUserParams &user, QS
     bool referenced = false;
     for (int i = 0; i < item.Ptot; ++i) {
         l = d.Getline();
-        const QString head = InvalidData(l.isEmpty() ? static_cast<int>(d.text.Count()) : d.ln);
+        const int lineNo = l.isEmpty() ? static_cast<int>(d.text.Count()) : d.ln;
         if (l.isEmpty())
-            Fail(head + "\nThe file ends after " + QString::number(i) + " of the " +
+            RaiseReadError(lineNo, "The file ends after " + QString::number(i) + " of the " +
                  QString::number(item.Ptot) + " points of this frequency.");
         int flag = -1;
         const QString flagText = d.GetItem();
         if (!TryStrToIntC(flagText, flag) || (flag != 0 && flag != 1))
-            Fail(head + "\nA point's line begins with its flag, 0 to pass the point over or 1 to read it, not \"" +
+            RaiseReadError(lineNo, "A point's line begins with its flag, 0 to pass the point over or 1 to read it, not \"" +
                  flagText + "\".");
         if (flag == 1) {
             read[static_cast<std::size_t>(i)] = true;
-            NeedValues(d, head, rowValues);
+            NeedValues(d, lineNo, rowValues);
             for (int h = 0; h < item.GammaCount; ++h) {
-                const double gr = RowFloat(d, head);
-                const double gi = RowFloat(d, head);
+                const double gr = RowFloat(d, lineNo);
+                const double gi = RowFloat(d, lineNo);
                 item.Gammas(i, h) = GammaToZ(Cmplx(gr, gi));
             }
-            RowFloat(d, head); // a column the plan writes and nothing reads
+            RowFloat(d, lineNo); // a column the plan writes and nothing reads
             for (int k = 0; k < comp; ++k)
-                item.Aff[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = RowFloat(d, head);
+                item.Aff[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] = RowFloat(d, lineNo);
         }
         if (gain >= 0) {
             // Compression is referred to the first measured point of its
@@ -293,36 +279,35 @@ void ReadSweepPlan(Tdataset &d, Tsplfile::TContent &c)
         }
     }
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.Count())) + "\nThe file ends inside its header.");
+        RaiseReadError(static_cast<int>(d.text.Count()), "The file ends inside its header.");
     if (c.FreqCount < 1)
-        Fail(FileLineError(freqLine ? freqLine : d.ln) +
-             "\nThe header names no frequencies (FREQUENCIES=n).");
+        RaiseReadError(freqLine ? freqLine : d.ln, "The header names no frequencies (FREQUENCIES=n).");
     if (c.Varcount < 1)
-        Fail(FileLineError(varLine ? varLine : d.ln) +
-             "\nThe header names no swept variables (VARIABLES=n).");
+        RaiseReadError(varLine ? varLine : d.ln, "The header names no swept variables (VARIABLES=n).");
 
     // Each frequency and each of its points is a line of its own, so every
     // count is held against the lines left before anything is sized by it.
     long long linesLeft = static_cast<long long>(d.text.Count()) - d.ln;
     if (c.FreqCount > linesLeft)
-        Fail(FileLineError(freqLine) + "\nThe file announces " + QString::number(c.FreqCount) +
-             " frequencies but holds only " + QString::number(linesLeft) + " more lines.");
+        RaiseReadError(freqLine, "The file announces " + QString::number(c.FreqCount) +
+             " frequencies but holds only " + QString::number(linesLeft) +
+                                     (linesLeft == 1 ? " more line." : " more lines."));
     for (int f = 0; f < c.FreqCount; ++f) {
         l = NeedLine(d, QStringLiteral("the end of its frequency list"));
-        const QString head = FileLineError(d.ln);
+        const int lineNo = d.ln;
         TsplItem item;
-        item.Frequency = RowFloat(d, head);
+        item.Frequency = RowFloat(d, lineNo);
         long long ptot = 1;
         for (int v = 0; v < c.Varcount; ++v) {
             int n = 0;
             const QString field = d.GetItem();
             if (!TryStrToIntC(field, n) || n < 1)
-                Fail(head + "\nEach of the " + QString::number(c.Varcount) +
+                RaiseReadError(lineNo, "Each of the " + QString::number(c.Varcount) +
                      " variables needs a whole number of points of at least 1.");
             item.Vpoints.push_back(n);
             ptot *= n;
             if (ptot > linesLeft)
-                Fail(head + "\nThe points of this frequency exceed the lines the file holds.");
+                RaiseReadError(lineNo, "The points of this frequency exceed the lines the file holds.");
         }
         item.Ptot = static_cast<int>(ptot);
         c.Frequencies.push_back(std::move(item));
@@ -384,8 +369,7 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
     }
     c.FreqNames << freqName;
     if (l.isEmpty())
-        Fail(FileLineError(static_cast<int>(d.text.Count())) +
-             "\nThe file ends before its title line (Point R jX ...).");
+        RaiseReadError(static_cast<int>(d.text.Count()), "The file ends before its title line (Point R jX ...).");
     TsplItem item;
     ReadImpedanceTitles(d, item.MeasNames, item.Units);
     const int titleLine = d.ln;
@@ -401,7 +385,7 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
     item.Units << QStringLiteral("dB");
     item.ColCount = static_cast<int>(item.MeasNames.size());
     if (blocks == 0)
-        Fail(FileLineError(titleLine) + "\nThe file holds no \"#\" load position.");
+        RaiseReadError(titleLine, "The file holds no \"#\" load position.");
     item.Vpoints = {blocks, rows};
     CheckSize(static_cast<long long>(blocks) * rows, item.ColCount + 2LL, titleLine);
     item.Ptot = blocks * rows;
@@ -418,32 +402,31 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
         return item.Aff[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)];
     };
     const QStringList valueNames = item.MeasNames.mid(0, values);
-    auto readValues = [&](int i, const QString &head) {
-        NeedValues(d, head, valueNames);
+    auto readValues = [&](int i, int lineNo) {
+        NeedValues(d, lineNo, valueNames);
         for (int k = 0; k < values; ++k)
-            at(k, i) = RowFloat(d, head);
+            at(k, i) = RowFloat(d, lineNo);
     };
     l = d.Getline();
     for (int i = 0; i < item.Ptot;) {
         while (l.startsWith(u'!'))
             l = d.Getline();
         if (l.isEmpty())
-            Fail(FileLineError(static_cast<int>(d.text.Count())) +
-                 "\nThe file ends before its last load position.");
+            RaiseReadError(static_cast<int>(d.text.Count()), "The file ends before its last load position.");
         d.line = l;
-        const QString head = FileLineError(d.ln);
+        const int lineNo = d.ln;
         if (d.GetItem() != u"#")
-            Fail(head + "\nA load position's line \"# point R jX\" is expected here: the rows of a position "
+            RaiseReadError(lineNo, "A load position's line \"# point R jX\" is expected here: the rows of a position "
                         "follow it.");
         d.GetItem(); // the point number
-        NeedValues(d, head, QStringList{"R", "jX"} + (rows == 1 ? valueNames : QStringList()));
-        const double R = RowFloat(d, head);
-        const double X = RowFloat(d, head);
+        NeedValues(d, lineNo, QStringList{"R", "jX"} + (rows == 1 ? valueNames : QStringList()));
+        const double R = RowFloat(d, lineNo);
+        const double X = RowFloat(d, lineNo);
         const Tcomplex z = CDiv(Cmplx(R, X), c.Z0);
         l = d.Getline();
         if (rows == 1) {
             item.Gammas(i, 0) = z;
-            readValues(i, head);
+            readValues(i, lineNo);
             ++i;
             continue;
         }
@@ -454,7 +437,7 @@ void ReadFocus(Tdataset &d, Tsplfile::TContent &c)
             item.Gammas(i, 0) = z;
             if (!l.isEmpty() && !l.startsWith(u'#')) {
                 d.line = l;
-                readValues(i, FileLineError(d.ln));
+                readValues(i, d.ln);
                 l = d.Getline();
             } else if (i > 0) {
                 // A short block repeats its last power step.
@@ -565,7 +548,7 @@ bool IsFocusName(const QString &fn)
 
 void Tsplfile::Translate(bool)
 {
-    Commit(ParseSpl(*this, Islpc));
+    Commit(NameReadErrors(FileShown(), [&] { return ParseSpl(*this, Islpc); }));
 }
 
 void Tsplfile::Compile()
@@ -579,7 +562,7 @@ void Tsplfile::ImportFile(const QString &fn)
     Tsplfile probe;
     probe.text = ReadDataFileStoredText(fn);
     const bool focus = IsFocusName(fn);
-    TContent c = ParseSpl(probe, focus);
+    TContent c = NameReadErrors(fn, [&] { return ParseSpl(probe, focus); });
     text = std::move(probe.text);
     filename = fn;
     Name = ExtractBaseName(fn);

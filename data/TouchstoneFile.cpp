@@ -40,7 +40,7 @@ void TtouchstoneFile::ImportFile(const QString &fn)
     const int oldPorts = std::exchange(Ports, Checkextension(fn));
     const bool oldChanged = std::exchange(changed, true);
     try {
-        Translate(false);
+        NameReadErrors(fn, [&] { TranslateText(false); });
     } catch (...) {
         std::swap(text, kept);
         Ports = oldPorts;

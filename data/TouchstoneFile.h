@@ -106,6 +106,8 @@ public:
     struct TParsed;
 
 private:
+    // Translate without naming the file in a refusal: its caller names it.
+    void TranslateText(bool check);
     static TParsed Parse(TTextLines &lines, int ports, int version, int twoPortOrder);
     void Commit(TParsed &&p);
     // The last index whose frequency is not above x, or -1 below all.

@@ -11,6 +11,7 @@
 #include "data/NumberLines.h"
 #include "data/TextFile.h"
 #include "numeric/Errors.h"
+#include "platform/ReadError.h"
 #include "numeric/FreqUnits.h"
 #include "numeric/NetworkParams.h"
 #include "numeric/PairFormat.h"
@@ -191,9 +192,9 @@ public:
     {
         while (AtLineEnd()) {
             if (!NextLine())
-                Fail("Unexpected end of file: data missing");
+                Fail("The file ends before all its values.");
             if (Starts(FText, '['))
-                Fail("Data missing before " + Str(FText));
+                Fail("Values are missing before \"" + Str(FText) + "\".");
         }
         return Take();
     }
@@ -356,8 +357,12 @@ struct TRecord {
 // refused says how many numbers it needs and how many it was found to hold.
 void ReadRecordValues(TTokens &t, TRecord &r, std::size_t count, bool oneLine)
 {
-    // The message's parts are made only for a record refused.
-    const auto what = [&] { return "The record of line " + QString::number(r.Line) + " has "; };
+    // The message's parts are made only for a record refused; the refusal
+    // names the line read last, and the record's own when that is another.
+    const auto what = [&] {
+        return t.LineNo() == r.Line ? QStringLiteral("The record has ")
+                                    : "The record of line " + QString::number(r.Line) + " has ";
+    };
     const auto needs = [&] { return "it needs a frequency and " + QString::number(count) + " numbers and "; };
     r.Values.resize(count);
     double *out = r.Values.data();
@@ -470,7 +475,7 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
             p.Funits = u;
             ++k;
         } else if (!laterItem(u) && !(IsParamItem(u) && (k + 1 >= opt.size() || laterItem(up(k + 1))))) {
-            Fail("Unknown frequency unit \"" + opt[k] + "\" in the option line");
+            Fail("The option line's frequency unit \"" + opt[k] + "\" is none of Hz, kHz, MHz and GHz.");
         }
     }
     p.Factor = FreqMultiplier(p.Funits.toStdString());
@@ -480,9 +485,9 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
         const QString u = up(k++);
         c = u[0];
         if ((c == u'G' || c == u'H') && n != 2)
-            Fail(QString(c) + " Parameters only supported for S2P files");
+            Fail(QString(c) + "-parameters are read from two-port files only.");
         if (!IsParamItem(u))
-            Fail("Unsupported file type");
+            Fail("The option line's parameter \"" + u + "\" is none of S, Y, Z, G and H.");
     }
     p.ParamType = c;
     p.Format = QStringLiteral("MA");
@@ -492,7 +497,7 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
     if (k < opt.size()) {
         double r = 0;
         if (up(k++) != u"R" || k >= opt.size() || !TryStrToFloatC(opt[k], r) || !(r > 0) || !std::isfinite(r))
-            Fail("Error in Impedance Specifier");
+            Fail("The option line's reference impedance is not \"R\" and a positive number of ohms.");
         p.impedance = r;
     }
 }
@@ -500,7 +505,7 @@ void ReadV1Options(const std::vector<QString> &opt, int n, TtouchstoneFile::TPar
 void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
 {
     if (!t.NextLine() || !Starts(t.Text(), '#'))
-        Fail("Descriptor Line Missing");
+        Fail("The option line (\"# GHz S MA R 50\") is missing.");
     std::vector<QString> opt;
     while (!t.AtLineEnd())
         opt.push_back(Str(t.Take()));
@@ -575,7 +580,7 @@ QString KeywordOf(std::string_view bytes, QString &value, int lineNo)
     const QString line = Str(bytes);
     const qsizetype close = line.indexOf(u']');
     if (close < 0)
-        throw ETrellinError(("Line " + QString::number(lineNo) + " \"]\" missing").toStdString());
+        RaiseReadError(lineNo, "The keyword \"" + line + "\" has no closing \"]\".");
     value = line.mid(close + 1).trimmed();
     return line.mid(1, close - 1).trimmed();
 }
@@ -665,7 +670,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 } else if (u == u"R") {
                     double r = 0;
                     if (i + 1 >= items.size() || !TryStrToFloatC(items[i + 1], r) || !(r > 0) || !std::isfinite(r))
-                        Fail("Error in Impedance Specifier");
+                        Fail("The option line's reference impedance is not \"R\" and a positive number of ohms.");
                     p.impedance = r;
                     ++i;
                 } else if (QStringLiteral("GHSYZ").contains(u[0])) {
@@ -684,7 +689,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 Fail("[Number of Ports] " + value + " is out of range (1 to " +
                      QString::number(MaxTouchstonePorts) + ")");
             if ((param == u'G' || param == u'H') && n != 2)
-                Fail(QString(param) + " Parameters only supported for 2 ports");
+                Fail(QString(param) + "-parameters are read from two-port files only.");
             p.Ports = n;
             p.PortRef = SingleEndedPorts(n, p.impedance);
         } else if (Same(kw, "Two-Port Data Order")) {
@@ -694,7 +699,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
         } else if (Same(kw, "Number of Frequencies")) {
             m = CountValue(value, kw);
             if (m < 1)
-                Fail("Error: #Frequencies<1");
+                Fail("[Number of Frequencies] is less than 1.");
             if (m > t.LinesLeft())
                 Fail("[Number of Frequencies] " + QString::number(m) + " is more than the file holds");
         } else if (Same(kw, "Number of Noise Frequencies")) {
@@ -788,15 +793,15 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
             // without [End]; the end of the text then counts as one.
             if (!t.NextLine()) {
                 if (k > 0)
-                    Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
+                    Fail("The file ends before its [Noise Data].");
                 return;
             }
             if (!Starts(t.Text(), '['))
-                Fail("Error in File - [End] tag missing");
+                Fail("[End] is expected here: the values end at [Noise Data] or [End].");
             QString last = KeywordOf(t.Text(), value, t.LineNo());
             if (k > 0) {
                 if (!Same(last, "Noise Data"))
-                    Fail("Error in File - line " + QString::number(t.LineNo()) + " [Noise Data] tag expected");
+                    Fail("[Noise Data] is expected here, not [" + last + "].");
                 for (int rec = 0; rec < k; ++rec) {
                     if (!t.NextLine() || Starts(t.Text(), '['))
                         Fail("Only " + QString::number(rec) + " of " + QString::number(k) +
@@ -814,15 +819,15 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 if (!t.NextLine())
                     return;
                 if (!Starts(t.Text(), '['))
-                    Fail("Error in File - [End] tag missing");
+                    Fail("[End] is expected here: the noise data end at [End].");
                 last = KeywordOf(t.Text(), value, t.LineNo());
             }
             if (!Same(last, "End"))
-                Fail("Error in File - [End] tag missing");
+                Fail("[End] is expected here, not [" + last + "].");
             return;
         }
     }
-    Fail("Error in File - [Network Data] tag missing");
+    Fail("The file ends before its [Network Data].");
 }
 
 // Whether the first line that is neither blank nor a comment opens a
@@ -855,40 +860,40 @@ TtouchstoneFile::TParsed ParseText(TTextLines &lines, int ports, int version, in
         QString value;
         const QString kw = KeywordOf(t.Text(), value, t.LineNo());
         if (!Same(kw, "Version"))
-            throw ETrellinError("Tourchstone2 [Version] tag missing");
+            RaiseReadError(t.LineNo(), QStringLiteral("A Touchstone 2 file begins with its [Version] line."));
         try {
             const auto words = value.split(u' ', Qt::SkipEmptyParts);
             if (words.isEmpty())
-                Fail("[Version] number missing");
+                Fail("[Version] has no number.");
             p.Version = static_cast<int>(std::lround(Num(words.front())));
             ReadV2(t, p);
         } catch (const EReadCancelled &) {
-            throw EReadCancelled("Error in input file - Line " + QString::number(t.LineNo()).toStdString() +
-                                 "\nReading cancelled");
+            throw EReadCancelled(ReadErrorText(QString(), t.LineNo(), QStringLiteral("Reading cancelled.")).toStdString());
         } catch (const TParseFail &e) {
-            throw ETrellinError(("Error in input file - Line " + QString::number(t.LineNo()) + "\n" + e.what)
-                                    .toStdString());
+            RaiseReadError(t.LineNo(), e.what);
+        } catch (const EReadError &) {
+            throw;
         } catch (const ETrellinError &e) {
-            throw ETrellinError(("Error in input file - Line " + QString::number(t.LineNo()) + "\n" + e.what())
-                                    .toStdString());
+            RaiseReadError(t.LineNo(), QString::fromUtf8(e.what()));
         }
     } else {
         if (ports < 1 || ports > MaxTouchstonePorts)
-            throw ETrellinError("Invalid File Type");
+            throw EReadError(QString(), 0,
+                             QStringLiteral("The file's name gives no port count: a Touchstone file's name ends in "
+                                            "\".s1p\", \".s2p\", ... \".s16p\" and so on."));
         p.Version = version;
         p.Ports = ports;
         p.TwoPortOrder = twoPortOrder;
         try {
             ReadV1(t, ports, p);
         } catch (const EReadCancelled &) {
-            throw EReadCancelled("Error in input file line " + QString::number(t.LineNo()).toStdString() +
-                                 "\nReading cancelled");
+            throw EReadCancelled(ReadErrorText(QString(), t.LineNo(), QStringLiteral("Reading cancelled.")).toStdString());
         } catch (const TParseFail &e) {
-            throw ETrellinError(
-                ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what).toStdString());
+            RaiseReadError(t.LineNo(), e.what);
+        } catch (const EReadError &) {
+            throw;
         } catch (const ETrellinError &e) {
-            throw ETrellinError(
-                ("Error in input file line " + QString::number(t.LineNo()) + "\n" + e.what()).toStdString());
+            RaiseReadError(t.LineNo(), QString::fromUtf8(e.what()));
         }
     }
     t.GatherComments();
@@ -930,7 +935,7 @@ void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments)
     Comment = u'!';
     const int ports = Checkextension(fn);
     TTextLines lines(bytes);
-    TParsed p = ParseText(lines, ports, Version, TwoPortOrder, true);
+    TParsed p = NameReadErrors(fn, [&] { return ParseText(lines, ports, Version, TwoPortOrder, true); });
     comments.append(std::move(p.Comments));
     Name = ExtractBaseName(fn);
     filename = fn;
@@ -940,8 +945,12 @@ void TtouchstoneFile::ReadValues(const QString &fn, QStringList &comments)
 
 void TtouchstoneFile::Translate(bool check)
 {
-    if (!changed)
-        return;
+    if (changed)
+        NameReadErrors(FileShown(), [&] { TranslateText(check); });
+}
+
+void TtouchstoneFile::TranslateText(bool check)
+{
     Comment = u'!';
     TTextLines lines(text);
     TParsed p = Parse(lines, Ports, Version, TwoPortOrder);

@@ -184,7 +184,7 @@ void TXYdata::ReadFrom(TFileParser &F)
         double x = 0, y = 0;
         if (line.isEmpty() || comma < 0 || !TryStrToFloatC(QStringView(line).left(comma).trimmed(), x) ||
             !TryStrToFloatC(QStringView(line).mid(comma + 1).trimmed(), y))
-            throw ETrellinError("Error reading file at line " + std::to_string(F.ln) + "\n\"x,y\" expected.");
+            RaiseReadError(F.ln, QStringLiteral("A point \"x,y\" of two numbers is expected here."));
         Add(x, y);
     }
 }

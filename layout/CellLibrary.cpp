@@ -385,10 +385,7 @@ void TcellLibrary::Read(TFileParser &F, TLayerStack *stack, int /*mergeMode*/, i
             }
         }
     } catch (const ETrellinError &e) {
-        QString why = QString::fromStdString(e.what());
-        if (!why.startsWith(QLatin1String("Error reading file at line")))
-            why = "Error reading file at line " + QString::number(F.ln) + "\n" + why;
-        throw ETrellinError(why.toStdString());
+        throw ReadErrorOf(e, F.Filename, F.ln);
     }
 
     // The cells already here keep their layers: the layer of the same name
@@ -425,11 +422,11 @@ void TcellLibrary::SaveTofile(const QString &FileName)
 
 void TcellLibrary::LoadFromfile(const QString &FileName)
 {
+    TFileParser F(FileName, MaxDataFileSize, QStringLiteral("a cell library"));
     try {
-        TFileParser F(FileName, MaxDataFileSize, QStringLiteral("a cell library"));
         Read(F, nullptr, 0, -1);
     } catch (const ETrellinError &e) {
-        throw ETrellinError(("Cannot read the cell library \"" + FileName + "\".\n").toStdString() + e.what());
+        throw ReadErrorOf(e, FileName, F.ln);
     }
     Filename = FileName;
     DataChanged = false;

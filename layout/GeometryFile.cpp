@@ -378,6 +378,6 @@ void LoadGeometryFile(TGeometryModel &m, const QString &fileName, const TLayerSt
     try {
         ReadGeometry(m, TFileParser::ReadLines(fileName, MaxDataFileSize, QStringLiteral("a geometry file")), stack);
     } catch (const ETrellinError &e) {
-        throw ETrellinError(("Cannot read the geometry file \"" + fileName + "\".\n").toStdString() + e.what());
+        throw ReadErrorOf(e, fileName, 0);
     }
 }

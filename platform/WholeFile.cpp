@@ -2,6 +2,7 @@
 
 #include "numeric/Errors.h"
 #include "numeric/HugePages.h"
+#include "platform/ReadError.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,14 +150,14 @@ void CheckRegularFile(const QString &FileName)
     struct stat st {};
     if (::stat(QFile::encodeName(FileName).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return;
-    const char *what = S_ISDIR(st.st_mode)                           ? "a folder"
-                       : S_ISFIFO(st.st_mode)                        ? "a named pipe"
-                       : S_ISSOCK(st.st_mode)                        ? "a socket"
+    if (S_ISDIR(st.st_mode))
+        throw EReadError(FileName, 0, QStringLiteral("This is a folder, not a file: open one of the files in it."));
+    const char *what = S_ISFIFO(st.st_mode)                         ? "a named pipe"
+                       : S_ISSOCK(st.st_mode)                      ? "a socket"
                        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                      : "no file of data";
-    throw ETrellinError(("\"" + FileName + "\" is not a regular file but " + QLatin1String(what) +
-                         "; Trellin3 reads regular files only.")
-                            .toStdString());
+                                                                    : "no file of data";
+    throw EReadError(FileName, 0,
+                     "This is " + QLatin1String(what) + ", not a file: Trellin3 reads regular files only.");
 }
 
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind)

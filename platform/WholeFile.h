@@ -36,7 +36,8 @@ enum class TFileAccess {
 // holding a NUL character (the system would take the name before it), or
 // an entry that is no regular file (a folder; a named pipe, whose open
 // waits for a writer; a device; a socket). A name of no file at all passes:
-// the read's own open says it is missing.
+// the read's own open says it is missing. A folder is refused as
+// "<folder>: This is a folder, not a file: open one of the files in it."
 void CheckRegularFile(const QString &FileName);
 
 // Reads the whole file. Raises "Cannot open file ..." when it cannot be read

@@ -374,7 +374,7 @@ void TDiagramModel::SavetoFile(const QString &filename) const
 void TDiagramModel::LoadFromFile(const QString &fn)
 {
     TFileParser F(fn);
-    ReadSchem(F);
+    NameReadErrors(fn, [&] { ReadSchem(F); });
 }
 
 void TDiagramModel::ReadSchem(TFileParser &F)

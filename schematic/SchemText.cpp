@@ -6,7 +6,6 @@
 
 #include "data/CNumber.h"
 #include "data/FileParser.h"
-#include "data/ReadFault.h"
 #include "data/FilingOptions.h"
 #include "numeric/Errors.h"
 #include "schematic/DiagramText.h"
@@ -138,7 +137,7 @@ void TSchemFrame::Read(TFileParser &F, bool wholeFile)
             D.Loading = false;
             throw;
         }
-        AddErrorLine(ReadFaultText(F.Filename, F.ln, QString::fromUtf8(e.what())));
+        AddErrorLine(QString::fromUtf8(ReadErrorOf(e, F.Filename, F.ln).what()));
         // The rest of the block is no part of the project's other blocks.
         F.SkipTo(QStringLiteral("ENDSCHEM"));
     }
@@ -173,6 +172,6 @@ void TSchemFrame::LoadfromFile(const QString &FileName)
         setcaption(diagramtext::Unquote(F.GetWholeLine()));
         Read(F, true);
     } catch (const std::exception &e) {
-        throw ETrellinError(ReadFaultText(FileName, F.ln, QString::fromUtf8(e.what())).toStdString());
+        throw ReadErrorOf(e, FileName, F.ln);
     }
 }

@@ -232,10 +232,7 @@ void TdrawLibrary::LoadFromfile(const QString &FileName)
             }
         }
     } catch (const ETrellinError &e) {
-        QString why = QString::fromStdString(e.what());
-        if (!why.startsWith(QLatin1String("Error reading file at line")))
-            why = "Error reading file at line " + QString::number(F.ln) + "\n" + why;
-        throw ETrellinError(("Cannot read the symbol library \"" + FileName + "\".\n" + why).toStdString());
+        throw ReadErrorOf(e, FileName, F.ln);
     }
     FItems = std::move(items);
     Fname = name;

@@ -73,7 +73,7 @@ void TUserDefComp::Load(TFileParser &f)
     for (;;) {
         const QString key = f.GetLine();
         if (key.isEmpty()) // the end of the text
-            RaiseReadError(f.ln, QStringLiteral("\"EndComp\" expected."));
+            RaiseReadError(f.ln, QStringLiteral("The text ends before its \"EndComp\" line."));
         if (key == QLatin1String("ENDCOMP"))
             break;
         if (key == QLatin1String("DESIG")) {

@@ -270,8 +270,9 @@ void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
                 continue;
             const int line = F.ln;
             F.SkipTo(b.endWord);
-            reading.Skipped.append("Line " + QString::number(line) + ": a " + b.what +
-                                   " block, which this program does not read yet, was left out.");
+            reading.Skipped.append(ReadErrorText(F.Filename, line,
+                                                 QStringLiteral("A ") + QLatin1String(b.what) +
+                                                     " block, which this program does not read yet, was left out."));
             break;
         }
     }
@@ -283,19 +284,20 @@ void TProjectFile::ReadBlocks(TFileParser &F, TProjectReading &reading)
 std::unique_ptr<TFileParser> TProjectFile::ReadProjectFile(const QString &filename)
 {
     auto F = std::make_unique<TFileParser>(filename, MaxProjectFileSize, QStringLiteral("a project file"));
-    F->Expect("VER");
-    const int version = F->GetInt();
+    const int version = NameReadErrors(filename, [&] {
+        F->Expect("VER");
+        return F->GetInt();
+    });
     if (version >= 2)
-        throw ETrellinError(("The project file \"" + filename + "\" is of version " + QString::number(version) +
-                             ", which this program does not read.")
-                                .toStdString());
+        throw EReadError(filename, F->ln,
+                         "The project is of version " + QString::number(version) + ", which this program does not read.");
     // A file cut short (a full disk, a copy broken off) loses its last line
     // first: reading it as complete would let the next save destroy the rest.
     bool ended = false;
     for (qsizetype i = F->size() - 1; i >= F->ln && !ended; --i)
         ended = TrimLine(F->at(i)).compare(QLatin1String("End"), Qt::CaseInsensitive) == 0;
     if (!ended)
-        RaiseReadError(int(F->size()), "The project file ends before its \"End\" line; it is incomplete.");
+        throw EReadError(filename, int(F->size()), "The project file ends before its \"End\" line; it is incomplete.");
     return F;
 }
 
@@ -326,7 +328,7 @@ void TProjectFile::LoadConfig(TFileParser &F, bool isDefault)
     TProjectReading reading;
     const QStringList &skipped = reading.Skipped;
     try {
-        ReadBlocks(F, reading);
+        NameReadErrors(F.Filename, [&] { ReadBlocks(F, reading); });
         for (const TProjectBlockKind *kind : InOrder())
             if (kind->Loaded)
                 kind->Loaded();

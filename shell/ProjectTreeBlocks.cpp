@@ -73,9 +73,9 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                            if (!MakeChartPage) {
                                const int line = F.ln;
                                F.SkipTo("ENDCHART");
-                               reading.Skipped.append(
-                                   "Line " + QString::number(line) +
-                                   ": a chart page block, which this program cannot read yet, was left out.");
+                               reading.Skipped.append(ReadErrorText(
+                                   F.Filename, line,
+                                   QStringLiteral("A chart page block, which this program cannot read yet, was left out.")));
                                return;
                            }
                            const QString name = F.GetString();
@@ -112,8 +112,9 @@ void TProjectTree::AddBlockKinds(TProjectFile &file)
                                m->Chart = qobject_cast<TChartFrame *>(reading.Chart);
                            TakeOwnName(*m);
                            if (!reading.Chart || !AddMeasurement(reading.Chart, std::move(m)))
-                               reading.Skipped.append("Line " + QString::number(line) +
-                                                      ": a measurement block before any chart page was left out.");
+                               reading.Skipped.append(ReadErrorText(
+                                   F.Filename, line,
+                                   QStringLiteral("A measurement block before any chart page was left out.")));
                        },
                        {}, {}, {}});
 }

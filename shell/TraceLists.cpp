@@ -51,8 +51,8 @@ TTraceLists ReadTraceLists(const QString &fileName)
             const QStringList fields = SplitFields(rest);
             const int count = fields.isEmpty() ? 0 : fields.front().toInt(&ok);
             if (!ok)
-                throw ETrellinError("Error reading file at line " + std::to_string(lines[i].number) + "\n"
-                                    + fileName.toStdString() + ": row count expected.");
+                throw EReadError(fileName, int(lines[i].number),
+                                 QStringLiteral("A row count is expected after \"") + QLatin1String(name) + "\".");
             // Rows come from the lines that follow; a count past the end of the file gets no more rows.
             const size_t rows = std::min<size_t>(std::max(count, 0), lines.size() - i - 1);
             for (size_t k = 0; k < rows; ++k)

@@ -136,37 +136,42 @@ void LoadElementDefinitions(const QString &fileName)
 {
     TFileParser F(fileName);
     std::vector<Telement> table;
-    if (F.GetLine() != QLatin1String("VER") || F.GetInt() != 2)
-        throw ETrellinError("Wrong Version of element definitions file");
-    while (!F.GetLine().isEmpty()) {
-        if (F.nm == QLatin1String("END"))
-            break;
-        F.Want(QStringLiteral("ELEMENT"));
-        Telement e;
-        e.Name = F.GetString();
-        e.RefDesig = F.GetString();
-        const QString kind = F.GetString().toUpper();
-        if (kind == QLatin1String("COMP"))
-            e.Etype = et_comp;
-        else if (kind == QLatin1String("SUBST"))
-            e.Etype = et_subst;
-        else
-            throw ETrellinError("Invalid property type in line " + std::to_string(F.ln));
-        e.Symbol = F.GetString();
-        e.Footprint = F.GetString();
-        e.Description = TrimLine(F.Line);
-        e.Helpfile = e.Name + QStringLiteral(".htm");
-        while (!F.GetLine().isEmpty() && F.nm != QLatin1String("END")) {
-            if (F.nm == QLatin1String("HELP")) {
-                e.Helpfile = F.GetString();
-            } else if (F.nm == QLatin1String("ELEM")) {
-                if (const Telement *base = Find(table, F.GetString()))
-                    e.PList = base->PList;
-            } else {
-                e.PList.push_back(ReadProperty(F));
+    try {
+        if (F.GetLine() != QLatin1String("VER") || F.GetInt() != 2)
+            RaiseReadError(F.ln,
+                           "The first line is \"VER 2\", the version of element definitions this program reads.");
+        while (!F.GetLine().isEmpty()) {
+            if (F.nm == QLatin1String("END"))
+                break;
+            F.Want(QStringLiteral("ELEMENT"));
+            Telement e;
+            e.Name = F.GetString();
+            e.RefDesig = F.GetString();
+            const QString kind = F.GetString().toUpper();
+            if (kind == QLatin1String("COMP"))
+                e.Etype = et_comp;
+            else if (kind == QLatin1String("SUBST"))
+                e.Etype = et_subst;
+            else
+                RaiseReadError(F.ln, "An element's kind is COMP or SUBST, not \"" + kind + "\".");
+            e.Symbol = F.GetString();
+            e.Footprint = F.GetString();
+            e.Description = TrimLine(F.Line);
+            e.Helpfile = e.Name + QStringLiteral(".htm");
+            while (!F.GetLine().isEmpty() && F.nm != QLatin1String("END")) {
+                if (F.nm == QLatin1String("HELP")) {
+                    e.Helpfile = F.GetString();
+                } else if (F.nm == QLatin1String("ELEM")) {
+                    if (const Telement *base = Find(table, F.GetString()))
+                        e.PList = base->PList;
+                } else {
+                    e.PList.push_back(ReadProperty(F));
+                }
             }
+            table.push_back(std::move(e));
         }
-        table.push_back(std::move(e));
+    } catch (const std::exception &e) {
+        throw ReadErrorOf(e, fileName, F.ln);
     }
     elements = std::move(table);
 }

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -288,12 +289,12 @@ TEST_F(CsvFile, PrnColumnsSeparatedByBlanks)
     const QString words = Write("words.prn", "\"Gain curve\"\nfrequency gain\nlow high\n");
     TXYchart empty;
     const std::string msg = ErrorOf([&] { ImportCsvFile(words, empty, false); });
-    EXPECT_THAT(msg, StartsWith("Error in input file.\nNo line of the file is a row of numbers"));
-    EXPECT_THAT(msg, HasSubstr("(line 3)"));
+    EXPECT_THAT(msg, StartsWith("words.prn, line 3: No line of the file is a row of numbers"));
+    EXPECT_THAT(msg, HasSubstr(", line 3: "));
     EXPECT_EQ(empty.CurveCount(), 0);
     // A row with a word among its numbers names its line.
     const QString bad = Write("bad.prn", "1 10\n2 twenty\n");
-    EXPECT_THAT(ErrorOf([&] { ImportCsvFile(bad, empty, false); }), HasSubstr("(line 2)"));
+    EXPECT_THAT(ErrorOf([&] { ImportCsvFile(bad, empty, false); }), HasSubstr(", line 2: "));
 }
 
 TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
@@ -306,20 +307,20 @@ TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
         std::vector<const char *> message; // pieces the message holds
     };
     const std::vector<Case> cases = {
-        {"bad number in data", "bad.csv", 0, "F,G\n1,2\n\n1,x2\n", {"'x2' is not a valid", "(line 4)"}},
-        {"bad x value", "bad.csv", 0, "F,G\n'c\nabc,2\n", {"'abc' is not a valid floating", "(line 3)"}},
-        {"comma decimal", "de.csv", 1, "F\tG\n1,5\t2\n", {"'1,5' is not", "(line 2)"}},
-        {"bad number in PRN", "bad.prn", 0, "\"c\"\n1,2\n3,4y\n", {"'4y' is not", "(line 3)"}},
+        {"bad number in data", "bad.csv", 0, "F,G\n1,2\n\n1,x2\n", {"'x2' is not a valid", ", line 4: "}},
+        {"bad x value", "bad.csv", 0, "F,G\n'c\nabc,2\n", {"'abc' is not a valid floating", ", line 3: "}},
+        {"comma decimal", "de.csv", 1, "F\tG\n1,5\t2\n", {"'1,5' is not", ", line 2: "}},
+        {"bad number in PRN", "bad.prn", 0, "\"c\"\n1,2\n3,4y\n", {"'4y' is not", ", line 3: "}},
         {"too many columns",
          "wide.csv",
          0,
          "F" + QByteArray(",c").repeated(5000) + "\n1\n",
-         {"Too many columns", "(line 1)"}},
+         {"Too many columns", ", line 1: "}},
         {"short lines asking for too many points",
          "many.csv",
          0,
          "F" + QByteArray(",c").repeated(4096) + "\n" + QByteArray("1\n").repeated(4200),
-         {"More than 16777216 points", "(line 2)"}},
+         {"More than 16777216 points", ", line 2: "}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -329,7 +330,7 @@ TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
         StartXY(ch);
         ch.Loading = true;
         const std::string msg = ErrorOf([&] { ImportCsvFile(fn, ch, true); });
-        EXPECT_THAT(msg, StartsWith("Error in input file.\n"));
+        EXPECT_THAT(msg, StartsWith(std::string(k.file) + ", line "));
         for (const char *piece : k.message)
             EXPECT_THAT(msg, HasSubstr(piece));
         EXPECT_EQ(ch.CurveCount(), 2);
@@ -344,7 +345,7 @@ TEST_F(CsvFile, UnreadableFileRaisesAndClearsLoading)
 {
     // A file that is not there, and a folder (refused before it is opened).
     const std::pair<QString, const char *> cases[] = {{dir.filePath("none.csv"), "Cannot "},
-                                                      {dir.path(), "is not a regular file but a folder"}};
+                                                      {dir.path(), ": This is a folder, not a file: open one of the files in it."}};
     for (const auto &c : cases) {
         const QString &fn = c.first;
         SCOPED_TRACE(fn.toStdString());
@@ -499,32 +500,22 @@ TEST_F(CsvFile, SmithFailuresLeaveTheChartAndTheOptionsAsTheyWere)
         const char *name;
         int format;
         QString text;
-        std::string exact;                 // the whole message, when it passes unchanged
-        std::vector<const char *> message; // else pieces after "Error in input file."
+        std::string exact; // the whole message
     };
     const std::vector<Case> cases = {
-        {"three columns after the first",
-         2,
-         "'c\nFreq, S11(mag), S11(ang), S21(mag)\n1,2,3,4\n",
-         {},
-         {"Error loading csv file as vector pairs: Odd number of curves in file!", "(line 2)"}},
-        {"bad number", 2, "F,A,B\n1,2,3\n2,2,three\n", {}, {"'three' is not", "(line 3)"}},
-        {"Real cannot be read as pairs", 3, "F,A,B\n1,2,3\n", {}, {"Invalid fileformat", "(line 2)"}},
-        {"bad impedance",
-         2,
-         "# MHZ S R, fifty\nF,A,B\n",
-         {},
-         {"Error in impedance specifier: \"R\" is followed by \"fifty\"", "(line 1)"}},
-        {"not S parameters",
-         2,
-         "# MHZ Z R, 50\nF,A,B\n1,2,3\n",
-         {},
-         {"S-params only supported in CSV import: the option line names Z-parameters", "(line 1)"}},
-        {"no R before the impedance",
-         2,
-         "'c\n# GHZ S, 50\nF,A,B\n",
-         {},
-         {"The option line holds \"50\"", "(line 2)"}},
+        {"three columns after the first", 2, "'c\nFreq, S11(mag), S11(ang), S21(mag)\n1,2,3,4\n",
+         "bad.csv, line 2: The table holds an odd number of value columns: curves of vector pairs take two each."},
+        {"bad number", 2, "F,A,B\n1,2,3\n2,2,three\n", "bad.csv, line 3: 'three' is not a valid floating point value."},
+        {"Real cannot be read as pairs", 3, "F,A,B\n1,2,3\n",
+         "bad.csv, line 2: The CSV format of the options is none of RI, MA and DB."},
+        {"bad impedance", 2, "# MHZ S R, fifty\nF,A,B\n",
+         "bad.csv, line 1: The option line's \"R\" is followed by \"fifty\", where the reference impedance in ohms "
+         "belongs."},
+        {"not S parameters", 2, "# MHZ Z R, 50\nF,A,B\n1,2,3\n",
+         "bad.csv, line 1: The option line names Z-parameters: a table's curves are read as S-parameters only."},
+        {"no R before the impedance", 2, "'c\n# GHZ S, 50\nF,A,B\n",
+         "bad.csv, line 2: The option line holds \"50\", which is no frequency unit, parameter, format or \"R\" and "
+         "reference impedance."},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -537,13 +528,7 @@ TEST_F(CsvFile, SmithFailuresLeaveTheChartAndTheOptionsAsTheyWere)
             StartSmith(ch);
             ch.Loading = true;
             const std::string msg = ErrorOf([&] { ImportCsvFile(fn, ch, merge); });
-            if (!k.exact.empty()) {
-                EXPECT_EQ(msg, k.exact);
-            } else {
-                EXPECT_THAT(msg, StartsWith("Error in input file.\n"));
-                for (const char *piece : k.message)
-                    EXPECT_THAT(msg, HasSubstr(piece));
-            }
+            EXPECT_EQ(msg, k.exact);
             ExpectStartSmith(ch);
             EXPECT_EQ(FilingOptions().CSVFileUnits, before.CSVFileUnits);
             EXPECT_EQ(FilingOptions().CSVz0, before.CSVz0);
@@ -828,8 +813,9 @@ TEST_F(CsvFile, OtherFilesAreTakenOrRefusedCleanly)
     files << WriteBytes("empty.csv", QByteArray());
     ASSERT_GT(files.size(), 10);
     const auto clean = [](const std::string &msg) {
-        return msg.empty() || msg.rfind("Error in input file.\n", 0) == 0 ||
-               msg == "S-params only supported in CSV import" || msg == "Error in impedance specifier";
+        // "<file>, line N: <sentence>." or "<file>: <sentence>."
+        static const QRegularExpression said(QStringLiteral("^[^,:\\n]+(, line [1-9][0-9]*)?: [A-Z'\"].*\\.$"));
+        return msg.empty() || said.match(QString::fromStdString(msg)).hasMatch();
     };
     for (const QString &fn : files) {
         SCOPED_TRACE(fn.toStdString());

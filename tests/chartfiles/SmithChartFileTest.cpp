@@ -571,23 +571,22 @@ TEST(SmithChartFile, BrokenFilesLeaveTheChartAndSayWhy)
         const char *message;
     } cases[] = {
         {"bad_points_count.wqd",
-         "Error reading file at line 4\nThe count 1000000 does not match the lines that follow."},
+         "bad_points_count.wqd, line 4: The count 1000000 does not match the lines that follow."},
         {"bad_spline_count.wqd",
-         "Error reading file at line 7\nThe count 99999999 does not match the lines that follow."},
-        {"bad_spline_short.wqd", "Error reading file at line 9\n\"EndCurve\" is no line of numbers: the spline holds "
-                                 "fewer lines than its count."},
-        {"bad_text_count.wqd", "Error reading file at line 3\nThe count 40 does not match the lines that follow."},
-        {"bad_truncated.wqd", "Error reading file at line 4\n\"EndCurve\" expected."},
-        {"bad_spline_fx.wqd", "Error reading file at line 4\n\"Fx\" expected."},
-        {"bad_bool.wqd", "'maybe' is not a valid boolean value"},
-        {"bad_marker_curve.wqd", "Error reading file at line 4\nThe marker's curve 3 is not in the file."},
-        {"bad_old_number.wqd", "Error in file-line 11\nError='zero' is not a valid floating point value"},
-        {"bad_old_header.wqd", "Error in file-line 2\nError=The file ends inside its header"},
+         "bad_spline_count.wqd, line 7: The count 99999999 does not match the lines that follow."},
+        {"bad_spline_short.wqd", "bad_spline_short.wqd, line 9: \"EndCurve\" is no line of numbers: the spline holds fewer lines than its count."},
+        {"bad_text_count.wqd", "bad_text_count.wqd, line 2: The count 40 does not match the lines that follow."},
+        {"bad_truncated.wqd", "bad_truncated.wqd, line 4: The file ends before its \"EndCurve\" line."},
+        {"bad_spline_fx.wqd", "bad_spline_fx.wqd, line 4: \"Fx\" is expected here, not \"FY\"."},
+        {"bad_bool.wqd", "bad_bool.wqd, line 3: 'maybe' is not a valid boolean value."},
+        {"bad_marker_curve.wqd", "bad_marker_curve.wqd, line 4: The marker's curve 3 is not in the file."},
+        {"bad_old_number.wqd", "bad_old_number.wqd, line 12: 'zero' is not a valid floating point value."},
+        {"bad_old_header.wqd", "bad_old_header.wqd, line 3: The file ends inside its header."},
         {"bad_old_quote.wqd",
-         "Error in file-line 1\nError=A closing double quote is expected after \"Gain,GHz,255,1,0,0"},
+         "bad_old_quote.wqd, line 2: The text \"Gain,GHz,255,1,0,0 has no closing double quote."},
         {"bad_old_text_count.wqd",
-         "Error in file-line 2\nError=The text's line count 300 exceeds the lines that follow"},
-        {"bad_old_spline.wqd", "Error in file-line 5\nError=The file ends inside a spline"},
+         "bad_old_text_count.wqd, line 2: The text's line count 300 exceeds the lines that follow."},
+        {"bad_old_spline.wqd", "bad_old_spline.wqd, line 6: The file ends inside a spline."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -601,7 +600,7 @@ TEST(SmithChartFile, BrokenFilesLeaveTheChartAndSayWhy)
                 LoadSmithChartFile(Fixture(c.file), page, merge, name);
                 ADD_FAILURE() << "no error";
             } catch (const ETrellinError &e) {
-                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+                EXPECT_EQ(std::string(e.what()), std::string(c.message));
             }
             EXPECT_TRUE(name.isEmpty());
             ExpectStartChart(ch);

@@ -231,22 +231,22 @@ TEST(TouchstoneChart, MalformedFilesLeaveTheChartAsItWas)
         const char *message;
     };
     const Row rows[] = {
-        {"no R", "a.s2p", "# GHZ S MA 50\n1 0 0 0 0 0 0 0 0\n", "Error in Impedance Specifier"},
-        {"no option line", "b.s2p", "1 0 0 0 0 0 0 0 0\n", "Descriptor Line Missing"},
-        {"empty file", "c.s1p", "", "Descriptor Line Missing"},
-        {"unknown letter", "d.s2p", "# GHZ Q MA R 50\n", "Unsupported file type"},
-        {"H for a one-port", "e.s1p", "# GHZ H MA R 50\n", "H Parameters only supported for S2P files"},
-        {"H for three ports", "f.s3p", "# GHZ H MA R 50\n", "H Parameters only supported for S2P files"},
-        {"zero reference", "g.s2p", "# GHZ S MA R 0\n", "Error in Impedance Specifier"},
-        {"short record", "h.s2p", "# GHZ S MA R 50\n1 0 0 0 0\n", "The record of line 2 has too few values"},
+        {"no R", "a.s2p", "# GHZ S MA 50\n1 0 0 0 0 0 0 0 0\n", "a.s2p, line 1: The option line's reference impedance is not \"R\" and a positive number of ohms."},
+        {"no option line", "b.s2p", "1 0 0 0 0 0 0 0 0\n", "b.s2p, line 1: The option line (\"# GHz S MA R 50\") is missing."},
+        {"empty file", "c.s1p", "", "c.s1p: The option line (\"# GHz S MA R 50\") is missing."},
+        {"unknown letter", "d.s2p", "# GHZ Q MA R 50\n", "d.s2p, line 1: The option line's parameter \"Q\" is none of S, Y, Z, G and H."},
+        {"H for a one-port", "e.s1p", "# GHZ H MA R 50\n", "e.s1p, line 1: H-parameters are read from two-port files only."},
+        {"H for three ports", "f.s3p", "# GHZ H MA R 50\n", "f.s3p, line 1: H-parameters are read from two-port files only."},
+        {"zero reference", "g.s2p", "# GHZ S MA R 0\n", "g.s2p, line 1: The option line's reference impedance is not \"R\" and a positive number of ohms."},
+        {"short record", "h.s2p", "# GHZ S MA R 50\n1 0 0 0 0\n", "h.s2p, line 2: The record has too few values: it needs a frequency and 8 numbers and holds 4."},
         {"row one value short", "h2.s2p", "# GHZ S MA R 50\n1 0 0 0 0 0 0 0\n2 0 0 0 0 0 0 0 0\n",
          "The record of line 2 has too few or too many values"},
-        {"unknown unit word", "h3.s2p", "#z S r R 5\n5 5 8 5 0 80388825 0 5 0\n", "Unknown frequency unit \"z\""},
+        {"unknown unit word", "h3.s2p", "#z S r R 5\n5 5 8 5 0 80388825 0 5 0\n", "h3.s2p, line 1: The option line's frequency unit \"z\" is none of Hz, kHz, MHz and GHz."},
         {"singular Z data", "h4.s1p", "# GHz Z RI R 50\n1 0.5 0.2\n2 -1 0\n3 0.2 0\n",
          "The Z-parameters of line 3 have no S-parameter form"},
         {"no data", "h5.s1p", "# GHz S RI R 50\n! nothing measured\n", "No network data in h5.s1p"},
-        {"no extension", "noext", "# GHZ S MA R 50\n", "Invalid File Type"},
-        {"ts file", "i.ts", "# GHZ S MA R 50\n", "Invalid File Type"},
+        {"no extension", "noext", "# GHZ S MA R 50\n", "noext: The file's name gives no port count: a Touchstone file's name ends in \".s1p\", \".s2p\", ... \".s16p\" and so on."},
+        {"ts file", "i.ts", "# GHZ S MA R 50\n", "i.ts: The file's name gives no port count: a Touchstone file's name ends in \".s1p\", \".s2p\", ... \".s16p\" and so on."},
     };
     for (const bool merge : {false, true}) {
         for (const Row &row : rows) {
@@ -537,8 +537,7 @@ TEST(TouchstoneChart, SingularConversionLeavesThePageAsItWasAlsoInAMerge)
         TnoiseDataList noise;
         LoadTouchstoneChart(Example("amp.s2p"), chart, noise, false);
         const std::string m = ErrorOf([&] { LoadTouchstoneChart(fn, chart, noise, merge); });
-        EXPECT_EQ(m, "Error in input file line 3\nThe Z-parameters of line 3 have no S-parameter form (their "
-                     "matrix is singular)");
+        EXPECT_EQ(m, "z.s1p, line 3: The Z-parameters of line 3 have no S-parameter form (their matrix is singular).");
         EXPECT_EQ(m.find("Assertion"), std::string::npos);
         EXPECT_EQ(chart.CurveCount(), 5);
         EXPECT_EQ(chart.GetCurve(0)->points.size(), 18u);

@@ -408,10 +408,10 @@ TEST(XYchartFile4, BrokenFilesLeaveTheChartAndSayWhy)
         const char *file;
         const char *message;
     } cases[] = {
-        {"bad_quote.pmy", "Error reading file at line 3\nA closing double quote is expected after \"Gain,255,0,0,0,dB"},
-        {"bad_number.pmy", "Error reading file at line 7\n'two' is not a valid floating point value"},
-        {"bad_text_count.pmy", "Error reading file at line 3\nThe text's line count 5000 exceeds the lines that follow"},
-        {"bad_marker_curve.pmy", "Error reading file at line 3\nThe marker's curve 4 is not in the file."},
+        {"bad_quote.pmy", "Line 3: The text \"Gain,255,0,0,0,dB has no closing double quote."},
+        {"bad_number.pmy", "Line 7: 'two' is not a valid floating point value."},
+        {"bad_text_count.pmy", "Line 3: The text's line count 5000 exceeds the lines that follow."},
+        {"bad_marker_curve.pmy", "Line 3: The marker's curve 4 is not in the file."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

@@ -254,7 +254,7 @@ TEST(XYchartFile, LimitWithoutEndRaisesAndClearsTheFlags)
             try {
                 ReadChartBody(F, chart, QString());
             } catch (const ETrellinError &e) {
-                EXPECT_STREQ(e.what(), "Error reading file at line 5\n\"End\" expected.");
+                EXPECT_STREQ(e.what(), "Line 5: \"End\" is expected here, not \"TEXT\".");
                 throw;
             }
         },
@@ -318,10 +318,10 @@ TEST(XYchartFile, AFileCutInsideACurvesPointsIsRefused)
     } rows[] = {
         {"plain, whole", {plain, "  1,2", "  2,3", "  3,4"}, ""},
         {"plain, cut", {plain, "  1,2", "  2,3"},
-         "Error reading file at line 3\nThe file ends inside the curve \"gain\": 2 of its 3 points are there."},
+         "Line 3: The file ends inside the curve \"gain\": 2 of its 3 points are there."},
         {"segments by point, whole", {"'$VER 10", segmented, "  \"a\",\"b\"", "  1,2,5", "  2,3,6", "  3,4,7"}, ""},
         {"segments by point, cut", {"'$VER 10", segmented, "  \"a\",\"b\"", "  1,2,5"},
-         "Error reading file at line 4\nThe file ends inside the curve \"swept\": 1 of its 3 points are there."},
+         "Line 4: The file ends inside the curve \"swept\": 1 of its 3 points are there."},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);

@@ -11,6 +11,8 @@
 #include "numeric/Errors.h"
 #include "tests/data/LoadPullFixtures.h"
 
+#include <QFileInfo>
+
 namespace
 {
 
@@ -57,43 +59,35 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
         const char *file;
         const char *message;
     } cases[] = {
-        {"no_title.lpd", "Error in File Line 2\nThe file ends before its title line (Point R jX ...)."},
-        {"pt_title.lpd", "Point expected  at line2"},
-        {"short_row.lpd", "Error in File Line 3\nThe row holds 3 values where 4 are expected: R, jX, Pout, Gain."},
-        {"bad_number.lpd", "Error in File Line 3\n'ten' is not a valid floating point value"},
-        {"zero_load.lpd", "Error in File Line 1\nThe load reference '0' is not a positive number of ohms."},
-        {"no_rows.lpd", "Error in File Line 1\nThe file ends after its title line, without any data row."},
-        {"no_positions.lp", "Unable to determine # of positions in file."},
-        {"huge_positions.lp",
-         "Error in File Line 2\nThe file announces 2000000000 positions but holds only 1 more lines."},
-        {"short_row.lp", "Error in File Line 4\nThe row holds 2 values where 4 are expected: Re Gamma1, Im Gamma1, "
-                         "Pout, Eff."},
-        {"bad_harmonics.lp",
-         "Error in File Line 2\nThe number of harmonics must be a whole number of at least 1."},
-        {"bad_frequency.lp", "Error in File Line 1\n'two' is not a valid floating point value"},
-        {"no_freq.spl", "Error translating file -\"FREQ\" expected, line 5"},
-        {"bad_flag.spl", "Invalid data in line-9\nA point's line begins with its flag, 0 to pass the point over or 1 "
-                         "to read it, not \"2\"."},
-        {"huge_points.spl",
-         "Error in File Line 4\nThe points of this frequency exceed the lines the file holds."},
-        {"huge_freqs.spl",
-         "Error in File Line 1\nThe file announces 999999999 frequencies but holds only 1 more lines."},
-        {"huge_vars.spl", "Error in File Line 4\nEach of the 2000000000 variables needs a whole number of "
-                          "points of at least 1."},
-        {"huge_params.spl", "Error translating file -2000000000 names expected, line 6"},
-        {"bad_names.spl", "Error translating file -\"names\" expected, line 6"},
-        {"short.spl", "Invalid data in line-9\nThe file ends after 2 of the 3 points of this frequency."},
-        {"no_block.lpc", "Error in File Line 1\nThe file holds no \"#\" load position."},
-        {"row_before_block.lpc", "Error in File Line 2\nA load position's line \"# point R jX\" is expected here: "
-                                 "the rows of a position follow it."},
-        {"short_row.lpc", "Error in File Line 4\nThe row holds 1 value where 2 are expected: Pin, Pout."},
-        {"no_end.ibs", "IBIS: Unexpected EOF"},
-        {"bracket.ibs", "IBIS: Line 2] missing"},
-        {"vinl.ibs", "= expected  at line4"},
-        {"comment_char.ibs", "Invalid comment character definition. Line 2"},
-        {"fixture_order.ibs", "V_fixture expected  at line5"},
-        {"ramp_order.ibs", "dV/dt_r expected  at line4"},
-        {"bad_number.ibs", "IBIS: Line 5: 'abc' is not a valid floating point value"},
+        {"no_title.lpd", "line 2: The file ends before its title line (Point R jX ...)."},
+        {"pt_title.lpd", "line 2: \"Point\" is expected here, not \"Pt\"."},
+        {"short_row.lpd", "line 3: The row holds 3 values where 4 are expected: R, jX, Pout, Gain."},
+        {"bad_number.lpd", "line 3: 'ten' is not a valid floating point value."},
+        {"zero_load.lpd", "line 1: The load reference '0' is not a positive number of ohms."},
+        {"no_rows.lpd", "line 1: The file ends after its title line, without any data row."},
+        {"no_positions.lp", "line 3: The header gives no number of positions: a line \"Positions: n\" is expected before the title line."},
+        {"huge_positions.lp", "line 2: The file announces 2000000000 positions but holds only 1 more line."},
+        {"short_row.lp", "line 4: The row holds 2 values where 4 are expected: Re Gamma1, Im Gamma1, Pout, Eff."},
+        {"bad_harmonics.lp", "line 2: The number of harmonics must be a whole number of at least 1."},
+        {"bad_frequency.lp", "line 1: 'two' is not a valid floating point value."},
+        {"no_freq.spl", "line 5: A line \"FREQ = <frequency>\" is expected here, not \"FRQ\"."},
+        {"bad_flag.spl", "line 9: A point's line begins with its flag, 0 to pass the point over or 1 to read it, not \"2\"."},
+        {"huge_points.spl", "line 4: The points of this frequency exceed the lines the file holds."},
+        {"huge_freqs.spl", "line 1: The file announces 999999999 frequencies but holds only 1 more line."},
+        {"huge_vars.spl", "line 4: Each of the 2000000000 variables needs a whole number of points of at least 1."},
+        {"huge_params.spl", "line 6: The line names fewer than the 2000000000 user parameters the file announces."},
+        {"bad_names.spl", "line 6: A line \"!User names: ...\" is expected here."},
+        {"short.spl", "line 9: The file ends after 2 of the 3 points of this frequency."},
+        {"no_block.lpc", "line 1: The file holds no \"#\" load position."},
+        {"row_before_block.lpc", "line 2: A load position's line \"# point R jX\" is expected here: the rows of a position follow it."},
+        {"short_row.lpc", "line 4: The row holds 1 value where 2 are expected: Pin, Pout."},
+        {"no_end.ibs", "line 3: The file ends before its \"[End]\" keyword."},
+        {"bracket.ibs", "line 2: The keyword \"[Model buf1\" has no closing \"]\"."},
+        {"vinl.ibs", "line 4: A blank is expected between \"=\" and its value: \"Vinl = 0.8\"."},
+        {"comment_char.ibs", "line 2: \"A_char\" is no comment character IBIS allows: one of !\"#$%&'()*,:;<>?@\\^`{|}~ is expected."},
+        {"fixture_order.ibs", "line 5: \"V_fixture\" is expected here, not \"V_fixture_min\"."},
+        {"ramp_order.ibs", "line 4: \"dV/dt_r\" is expected here, not \"R_load\"."},
+        {"bad_number.ibs", "line 5: 'abc' is not a valid floating point value."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -110,7 +104,7 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
             d->ImportFile(broken);
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+            EXPECT_EQ(QString::fromUtf8(e.what()), QLatin1String(c.file) + ", " + QLatin1String(c.message));
         }
         EXPECT_EQ(d->Name, name);
         EXPECT_EQ(d->filename, filename);
@@ -124,7 +118,7 @@ TEST(BrokenDataFiles, RefusedWithTheLineAndNothingLost)
             d->Translate(false);
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+            EXPECT_EQ(QString::fromUtf8(e.what()), QFileInfo(filename).fileName() + ", " + QLatin1String(c.message));
         }
         EXPECT_EQ(DataSummary(*d), data);
         EXPECT_TRUE(d->changed);

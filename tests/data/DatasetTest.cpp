@@ -92,16 +92,16 @@ TEST(Dataset, BadBlocksFailWithTheLine)
     };
     const Row rows[] = {
         {"no Lines", {"Datafile=\"a\",SNP,2", "  Filename=\"a.s2p\"", "  Count=3"},
-         "Error reading file at line 3\n\"Lines\" expected."},
+         "Line 3: \"Lines\" is expected here, not \"Count\"."},
         {"no EndData", {"Datafile=\"a\",SNP,2", "  Lines=1", "! x", "End"},
-         "Error reading file at line 4\n\"EndData\" expected."},
+         "Line 4: \"EndData\" is expected here, not \"Lines\"."},
         {"count beyond the text", {"Datafile=\"a\",SNP,2", "  Lines=99999999", "! x", "EndData"},
-         "Error reading file at line 2\n\"Lines=99999999\" is more than the project holds."},
+         "Line 2: \"Lines=99999999\" is more than the project holds."},
         {"short block", {"Datafile=\"a\",SNP,2", "  Lines=3", "! x", "EndData", "Datafile=\"b\",SNP,2", "  Lines=0",
                          "EndData"},
-         "Error reading file at line 2\n\"Lines=3\" announces more lines than the data block holds (1)."},
+         "Line 2: \"Lines=3\" announces more lines than the data block holds (1)."},
         {"unknown kind", {"Datafile=\"a\",XYZ,2", "  Lines=1", "! x", "EndData"},
-         "Error reading file at line 1\nData file kind \"XYZ\" is not supported."},
+         "Line 1: Data file kind \"XYZ\" is not supported."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -128,7 +128,7 @@ TEST(Dataset, LineAndItemReader)
     EXPECT_DOUBLE_EQ(d.GetfloatX(), 3.5); // skips the comment line
     d.ln = 2;
     d.Getline();
-    EXPECT_EQ(ErrorOf([&] { d.Expect("2.0"); }), "2.0 expected  at line3");
+    EXPECT_EQ(ErrorOf([&] { d.Expect("2.0"); }), "Line 3: \"2.0\" is expected here, not \"1.0\".");
     d.line = "x";
     EXPECT_THROW(d.Getfloat(), EConvertError);
     d.line = "12abc";

@@ -78,7 +78,7 @@ TEST(MdifTokenReader, LookAheadAndSingleCharacters)
     EXPECT_EQ(p.CheckItem(), mdif::PTdot);
     EXPECT_TRUE(p.GetToken(u'.'));
     // Another character raises; an identifier is consumed and gives false.
-    EXPECT_NE(ErrorOf([&] { p.GetToken(u'#'); }).find("# expected"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { p.GetToken(u'#'); }).find("\"#\" is expected here"), std::string::npos);
     EXPECT_FALSE(p.GetToken(u'#'));
     EXPECT_EQ(p.Line, "");
 }
@@ -144,15 +144,15 @@ TEST(MdifTokenReader, ErrorsNameFileLineAndDetail)
     p.GetLine();
     p.ExpectItem("BEGIN");
     EXPECT_EQ(ErrorOf([&] { p.ExpectItem("END"); }),
-              "Parse error reading file \"amp.mdf\"at line 1\nIdentifier expected");
+              "amp.mdf, line 1: A name is expected here.");
     p.GetLine();
     EXPECT_EQ(ErrorOf([&] { p.GetFloat(); }),
-              "Parse error reading file \"amp.mdf\"at line 2\nError: Invalid floating point units.");
+              "amp.mdf, line 2: A number ends in a unit letter MDIF does not know: f, p, n, u, m, k, M, G or T is expected.");
     p.Line = "abc";
     EXPECT_EQ(ErrorOf([&] { p.GetFloat(); }),
-              "Parse error reading file \"amp.mdf\"at line 2\nExpected float value, got abc");
+              "amp.mdf, line 2: 'abc' is not a valid floating point value.");
     EXPECT_EQ(ErrorOf([&] { p.GetFloatx(); }),
-              "Parse error reading file \"amp.mdf\"at line 2\nExpected float value, got ");
+              "amp.mdf, line 2: The line ends where a number is expected.");
 }
 
 TEST(MdifTokenReader, MissingFileIsAnError)

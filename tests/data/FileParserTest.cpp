@@ -276,7 +276,7 @@ TEST(FileParser, WantExpectOptional)
         r.Expect("EndCurve");
         FAIL() << "no error";
     } catch (const ETrellinError &e) {
-        EXPECT_STREQ(e.what(), "Error reading file at line 2\n\"EndCurve\" expected.");
+        EXPECT_STREQ(e.what(), "Line 2: \"EndCurve\" is expected here, not \"Lines\".");
     }
     EXPECT_EQ(r.Error, 1);
 }

@@ -124,17 +124,17 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
     } cases[] = {
         {QString(), "Vds", "Nothing to export!"},
         {onePort, " ", "VAR name must be specified"},
-        {noOption, "Vds", "Error in file " + noOption + " # options line missing"},
-        {onePort, "Vds", "Error in file " + onePort + " line 2: a two-port data row holds 9 numbers"},
-        {badFreq, "Vds", "Error in file " + badFreq + " line 2: '1,0' is not a valid frequency"},
+        {noOption, "Vds", "noopt.s2p, line 2: The option line (\"# GHz S MA R 50\") is expected here."},
+        {onePort, "Vds", "one.s1p, line 2: A two-port data row holds 9 numbers."},
+        {badFreq, "Vds", "bad.s2p, line 2: '1,0' is not a valid frequency."},
         {badOption, "Vds",
-         "Error in file " + badOption + " line 1: 'fifty' is no option of a two-port Touchstone file"},
+         "opt.s2p, line 1: 'fifty' is no option of a two-port Touchstone file."},
         {dir.filePath("missing.s2p"), "Vds", QString()},
-        {empty, "Vds", "Error in file " + empty + ": the file is empty"},
-        {blank, "Vds", "Error in file " + blank + ": the file is empty"},
-        {noRows, "Vds", "Error in file " + noRows + ": the file holds no two-port data rows"},
-        {badCell, "Vds", "Error in file " + badCell + " line 2: 'x' is not a number"},
-        {negative, "Vds", "Error in file " + negative + " line 2: the frequency -1.0 is negative"},
+        {empty, "Vds", "empty.s2p: The file is empty."},
+        {blank, "Vds", "blank.s2p: The file is empty."},
+        {noRows, "Vds", "norows.s2p: The file holds no two-port data rows."},
+        {badCell, "Vds", "cell.s2p, line 2: 'x' is not a number."},
+        {negative, "Vds", "neg.s2p, line 2: The frequency -1.0 is negative."},
         {noRows, "V=ds", "The VAR name \"V=ds\" must not hold \"=\" or \"!\""},
     };
     for (const auto &c : cases) {
@@ -151,7 +151,7 @@ TEST(MdifBuilder, RefusesWhatCannotBeJoined)
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
             if (!c.message.isEmpty()) {
-                EXPECT_EQ(QString::fromUtf8(e.what()), c.message);
+                EXPECT_EQ(std::string(e.what()), c.message.toStdString());
             }
         }
         // Nothing is asked and nothing written before the text is whole.
@@ -185,7 +185,7 @@ TEST(MdifBuilder, RefusesValuesThatWouldReadBackAsAnother)
             b.BuildText();
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.message));
+            EXPECT_EQ(std::string(e.what()), std::string(c.message));
         }
     }
 }

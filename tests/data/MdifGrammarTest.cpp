@@ -138,9 +138,9 @@ TEST(MdifGrammar, MalformedTextsGiveClearErrors)
         const char *message;
     };
     const Row rows[] = {
-        {"unknown parameter letter", "BEGIN ACDATA\n# GHZ q MA R 50\n%\n", "Unsupported file type: q"},
+        {"unknown parameter letter", "BEGIN ACDATA\n# GHZ q MA R 50\n%\n", "t.mdf, line 2: The option line's parameter \"q\" is none of S, Y, Z and H."},
         {"unknown column", "BEGIN ACDATA\n# GHZ S MA R 50\n% F n11x n11y n21x n21y n12x n12y n22x gain\n",
-         "at line 3\nThe columns of the \"%\" line cannot be mapped: \"gain\" is no column the program knows"},
+         "t.mdf, line 3: The columns of the \"%\" line cannot be mapped: \"gain\" is no column the program knows."},
         {"column given twice", "BEGIN ACDATA\n# GHZ S MA R 50\n% F n11x n11y n21x n21y n12x n12y n21x n21y\n",
          "The columns of the \"%\" line cannot be mapped: S21 is missing or given twice"},
         {"noise column missing", "BEGIN NDATA\n# GHZ S MA R 50\n% F nfmin n11x n11y\n",
@@ -148,20 +148,20 @@ TEST(MdifGrammar, MalformedTextsGiveClearErrors)
         {"typed column of text", "BEGIN X\n% freq(real) S[1,1](complex) note(string)\n",
          "the type of \"note(string)\" is no number"},
         {"typed row too long", "BEGIN X\n% freq(real) S[1,1](complex)\n1 0.5 0 7\n",
-         "at line 3\nThe row of line 3 has more values than its columns"},
+         "t.mdf, line 3: The row has more values than its columns."},
         {"nothing after the format", "BEGIN ACDATA\n# GHZ S MA\n%\n",
-         "Parse error reading file \"t.mdf\"at line 2\nIdentifier expected"},
-        {"no option line", "BEGIN ACDATA\n% F\n1 0 0 0 0 0 0 0 0", "at line 2\n# expected"},
-        {"no column line", "BEGIN ACDATA\n# GHZ S MA R 50\n1 0 0 0 0 0 0 0 0", "at line 3\n% expected"},
+         "t.mdf, line 2: A name is expected here."},
+        {"no option line", "BEGIN ACDATA\n% F\n1 0 0 0 0 0 0 0 0", "t.mdf, line 2: \"#\" is expected here, not \"%\"."},
+        {"no column line", "BEGIN ACDATA\n# GHZ S MA R 50\n1 0 0 0 0 0 0 0 0", "t.mdf, line 3: The column line (\"% F n11x n11y ...\") is expected here."},
         {"unit suffix GHz in a data column", "BEGIN ACDATA\n# GHZ S MA R 50\n%\n1 1.5GHz 0 0 0 0 0 0 0",
-         "Error: Invalid floating point units."},
+         "t.mdf, line 4: A number ends in a unit letter MDIF does not know: f, p, n, u, m, k, M, G or T is expected."},
         {"unit in the frequency column", "BEGIN ACDATA\n# GHZ S MA R 50\n%\n1.5GHz 0 0 0 0 0 0 0 0",
          "'1.5GHz' is not a valid floating point value"},
-        {"short row", "BEGIN ACDATA\n# GHZ S MA R 50\n%\n1 0 0 0", "at line 4\nExpected float value, got "},
-        {"unknown block type", "BEGIN XDATA\n# GHZ S MA R 50\n%\n", "Block type \"XDATA\""},
-        {"zero reference", "BEGIN ACDATA\n# GHZ S MA R 0\n%\n", "Error in Impedance Specifier"},
-        {"text after VAR", "VAR x = 1\n", "Identifier expected"},
-        {"no identifier", "123\n", "at line 1\nIdentifier expected"},
+        {"short row", "BEGIN ACDATA\n# GHZ S MA R 50\n%\n1 0 0 0", "t.mdf, line 4: The line ends where a number is expected."},
+        {"unknown block type", "BEGIN XDATA\n# GHZ S MA R 50\n%\n", "t.mdf, line 2: A block of type ACDATA or NDATA is expected here, not \"XDATA\"."},
+        {"zero reference", "BEGIN ACDATA\n# GHZ S MA R 0\n%\n", "t.mdf, line 2: The option line's reference impedance is not \"R\" and a positive number of ohms."},
+        {"text after VAR", "VAR x = 1\n", "t.mdf, line 2: A name is expected here."},
+        {"no identifier", "123\n", "t.mdf, line 1: A name is expected here."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

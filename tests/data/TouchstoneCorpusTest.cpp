@@ -42,11 +42,11 @@ QStringList CorpusFiles()
 // Files whose content this reader refuses, with the reason it gives.
 const std::map<QString, QString> Refused = {
     // A complex reference impedance is no Touchstone option line.
-    {"io_tests_simple_touchstone.s2p", "Error in Impedance Specifier"},
+    {"io_tests_simple_touchstone.s2p", "io_tests_simple_touchstone.s2p, line 2: The option line's reference impedance is not \"R\" and a positive number of ohms."},
     // A fragment of the standard's examples: keywords without data.
-    {"ex_1.ts", "Error in File - [Network Data] tag missing"},
-    {"ex_2.ts", "Error in File - [Network Data] tag missing"},
-    {"ex_3.ts", "[Noise Data] tag expected"},
+    {"ex_1.ts", "ex_1.ts, line 5: The file ends before its [Network Data]."},
+    {"ex_2.ts", "ex_2.ts, line 10: The file ends before its [Network Data]."},
+    {"ex_3.ts", "ex_3.ts, line 11: The file ends before its [Noise Data]."},
 };
 
 } // namespace

@@ -240,7 +240,7 @@ TEST(TouchstoneV2, KeywordsOrdersAndMatrixFormats)
     EXPECT_EQ(exchanged->Ports, 2);
     EXPECT_EQ(exchanged->Version, 2);
     EXPECT_EQ(ErrorOf([&] { Parsed(order(nullptr), 0); }),
-              "Error in input file - Line 6\nTwo-Port data order not specified");
+              "Line 6: Two-Port data order not specified.");
 
     // Lower and Upper: 1, 2, 3 (or 3, 2, 1) pairs per row, the rest by symmetry.
     const QStringList lower{"[Version] 2.0", "# Hz S RI R 75", "[Number of Ports] 3", "[Number of Frequencies] 1",
@@ -320,39 +320,39 @@ TEST(TouchstoneErrors, EveryMessageForItsInput)
     };
     const QStringList v2{"[Version] 2.0", "# GHz S RI R 50"};
     const Row rows[] = {
-        {"no port count", -1, {"# GHZ S MA", "1 1 0"}, "Invalid File Type"},
-        {"no option line", 1, {"! c", "1 1 0"}, "Error in input file line 2\nDescriptor Line Missing"},
-        {"H for a one-port", 1, {"# GHZ H MA", "1 1 0"}, "Error in input file line 1\nH Parameters only supported for S2P files"},
-        {"unknown parameter", 1, {"# GHZ Q MA", "1 1 0"}, "Error in input file line 1\nUnsupported file type"},
-        {"bad impedance word", 1, {"# GHZ S MA X 50", "1 1 0"}, "Error in input file line 1\nError in Impedance Specifier"},
-        {"complex impedance", 1, {"# GHZ S MA R (50+5j)", "1 1 0"}, "Error in input file line 1\nError in Impedance Specifier"},
+        {"no port count", -1, {"# GHZ S MA", "1 1 0"}, "The file's name gives no port count: a Touchstone file's name ends in \".s1p\", \".s2p\", ... \".s16p\" and so on."},
+        {"no option line", 1, {"! c", "1 1 0"}, "Line 2: The option line (\"# GHz S MA R 50\") is missing."},
+        {"H for a one-port", 1, {"# GHZ H MA", "1 1 0"}, "Line 1: H-parameters are read from two-port files only."},
+        {"unknown parameter", 1, {"# GHZ Q MA", "1 1 0"}, "Line 1: The option line's parameter \"Q\" is none of S, Y, Z, G and H."},
+        {"bad impedance word", 1, {"# GHZ S MA X 50", "1 1 0"}, "Line 1: The option line's reference impedance is not \"R\" and a positive number of ohms."},
+        {"complex impedance", 1, {"# GHZ S MA R (50+5j)", "1 1 0"}, "Line 1: The option line's reference impedance is not \"R\" and a positive number of ohms."},
         // A value that is no number asks whether to leave the record out; unattended the read is cancelled.
-        {"non-numeric value", 2, {"# GHZ S MA", "1 .5 0 x 0 0 0 .4 0"}, "Error in input file line 2\nReading cancelled"},
-        {"record cut short", 3, {"# GHZ S MA", "1 1 0 2 0 3 0", " 4 0 5 0 6 0"}, "Error in input file line 3\nThe record of line 2 has too few values: it needs a frequency and 18 numbers and holds 12"},
-        {"noise cut short", 2, {"# GHZ S MA", "2 .5 0 2 0 0 0 .4 0", "1 1 0.5"}, "Error in input file line 3\nThe record of line 3 has too few values: it needs a frequency and 4 numbers and holds 2"},
+        {"non-numeric value", 2, {"# GHZ S MA", "1 .5 0 x 0 0 0 .4 0"}, "Line 2: Reading cancelled."},
+        {"record cut short", 3, {"# GHZ S MA", "1 1 0 2 0 3 0", " 4 0 5 0 6 0"}, "Line 3: The record of line 2 has too few values: it needs a frequency and 18 numbers and holds 12."},
+        {"noise cut short", 2, {"# GHZ S MA", "2 .5 0 2 0 0 0 .4 0", "1 1 0.5"}, "Line 3: The record has too few values: it needs a frequency and 4 numbers and holds 2."},
         // A short row would take the next row's frequency as a value: refused where it happens.
-        {"row one value short", 2, {"# GHZ S MA", "1 .5 0 2 0 0 0 .4", "2 .5 0 2 0 0 0 .4 0"}, "Error in input file line 3\nThe record of line 2 has too few or too many values: it needs a frequency and 8 numbers and line 2 holds 7"},
-        {"row one value long", 2, {"# GHZ S MA", "1 .5 0 2 0 0 0 .4 0 7", "2 .5 0 2 0 0 0 .4 0"}, "Error in input file line 2\nThe record of line 2 has too many values: it needs a frequency and 8 numbers and holds 9"},
-        {"unknown unit word", 2, {"#z S r R 5", "5 5 8 5 0 80388825 0 5 0"}, "Error in input file line 1\nUnknown frequency unit \"z\" in the option line"},
-        {"singular conversion", 1, {"# GHz Z RI R 50", "1 0.5 0", "2 -1 0"}, "Error in input file line 3\nThe Z-parameters of line 3 have no S-parameter form (their matrix is singular)"},
-        {"no closing bracket", 0, {"[Version 2.0"}, "Line 1 \"]\" missing"},
-        {"no version", 0, {"[Number of Ports] 1"}, "Tourchstone2 [Version] tag missing"},
-        {"G for three ports", 0, v2 + QStringList{"# GHz G", "[Number of Ports] 3"}, "Error in input file - Line 4\nG Parameters only supported for 2 ports"},
-        {"order in a one-port", 0, v2 + QStringList{"[Number of Ports] 1", "[Two-Port Data Order] 12_21"}, "Error in input file - Line 4\n\"Two-Port data Order\" Keyword only permitted in 2 port files"},
-        {"no frequencies", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 0"}, "Error in input file - Line 4\nError: #Frequencies<1"},
-        {"absurd frequency count", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2000000000", "[Network Data]", "1 1 0", "[End]"}, "Error in input file - Line 4\n[Number of Frequencies] 2000000000 is more than the file holds"},
-        {"absurd port count", 0, v2 + QStringList{"[Number of Ports] 100000"}, "Error in input file - Line 3\n[Number of Ports] 100000 is out of range (1 to 1000)"},
-        {"port count no number", 0, v2 + QStringList{"[Number of Ports] two"}, "Error in input file - Line 3\n[Number of Ports] \"two\" is not a whole number"},
-        {"short network data", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2", "[Network Data]", "1 1 0", "[End]"}, "Error in input file - Line 7\nOnly 1 of 2 frequencies in [Network Data]"},
-        {"record runs into keyword", 0, v2 + QStringList{"[Number of Ports] 3", "[Number of Frequencies] 1", "[Network Data]", "1 1 0 2 0", "[End]"}, "Error in input file - Line 7\nThe record of line 6 has too few values: it needs a frequency and 18 numbers and holds 4"},
-        {"version 2 row too long", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2", "[Network Data]", "1 1 0 3", "2 1 0", "[End]"}, "Error in input file - Line 6\nThe record of line 6 has too many values: it needs a frequency and 2 numbers and holds 3"},
-        {"no end after noise count", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Number of Noise Frequencies] 1", "[Network Data]", "1 1 0"}, "Error in input file - Line 7\nError in File - line 7 [Noise Data] tag expected"},
-        {"text after data", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Network Data]", "1 1 0", "2 1 0"}, "Error in input file - Line 7\nError in File - [End] tag missing"},
-        {"wrong end", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Network Data]", "1 1 0", "[Stop]"}, "Error in input file - Line 7\nError in File - [End] tag missing"},
-        {"noise keyword missing", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Number of Noise Frequencies] 1", "[Network Data]", "1 1 0", "[End]"}, "Error in input file - Line 8\nError in File - line 8 [Noise Data] tag expected"},
-        {"no network data", 0, v2 + QStringList{"[Number of Ports] 1", "[End]"}, "Error in input file - Line 4\nError in File - [Network Data] tag missing"},
-        {"bracket missing later", 0, v2 + QStringList{"[Number of Ports 1"}, "Error in input file - Line 3\nLine 3 \"]\" missing"},
-        {"reference too early", 0, v2 + QStringList{"[Reference] 50"}, "Error in input file - Line 3\n[Reference] must follow [Number of Ports]"},
+        {"row one value short", 2, {"# GHZ S MA", "1 .5 0 2 0 0 0 .4", "2 .5 0 2 0 0 0 .4 0"}, "Line 3: The record of line 2 has too few or too many values: it needs a frequency and 8 numbers and line 2 holds 7."},
+        {"row one value long", 2, {"# GHZ S MA", "1 .5 0 2 0 0 0 .4 0 7", "2 .5 0 2 0 0 0 .4 0"}, "Line 2: The record has too many values: it needs a frequency and 8 numbers and holds 9."},
+        {"unknown unit word", 2, {"#z S r R 5", "5 5 8 5 0 80388825 0 5 0"}, "Line 1: The option line's frequency unit \"z\" is none of Hz, kHz, MHz and GHz."},
+        {"singular conversion", 1, {"# GHz Z RI R 50", "1 0.5 0", "2 -1 0"}, "Line 3: The Z-parameters of line 3 have no S-parameter form (their matrix is singular)."},
+        {"no closing bracket", 0, {"[Version 2.0"}, "Line 1: The keyword \"[Version 2.0\" has no closing \"]\"."},
+        {"no version", 0, {"[Number of Ports] 1"}, "Line 1: A Touchstone 2 file begins with its [Version] line."},
+        {"G for three ports", 0, v2 + QStringList{"# GHz G", "[Number of Ports] 3"}, "Line 4: G-parameters are read from two-port files only."},
+        {"order in a one-port", 0, v2 + QStringList{"[Number of Ports] 1", "[Two-Port Data Order] 12_21"}, "Line 4: \"Two-Port data Order\" Keyword only permitted in 2 port files."},
+        {"no frequencies", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 0"}, "Line 4: [Number of Frequencies] is less than 1."},
+        {"absurd frequency count", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2000000000", "[Network Data]", "1 1 0", "[End]"}, "Line 4: [Number of Frequencies] 2000000000 is more than the file holds."},
+        {"absurd port count", 0, v2 + QStringList{"[Number of Ports] 100000"}, "Line 3: [Number of Ports] 100000 is out of range (1 to 1000)."},
+        {"port count no number", 0, v2 + QStringList{"[Number of Ports] two"}, "Line 3: [Number of Ports] \"two\" is not a whole number."},
+        {"short network data", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2", "[Network Data]", "1 1 0", "[End]"}, "Line 7: Only 1 of 2 frequencies in [Network Data]."},
+        {"record runs into keyword", 0, v2 + QStringList{"[Number of Ports] 3", "[Number of Frequencies] 1", "[Network Data]", "1 1 0 2 0", "[End]"}, "Line 7: The record of line 6 has too few values: it needs a frequency and 18 numbers and holds 4."},
+        {"version 2 row too long", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 2", "[Network Data]", "1 1 0 3", "2 1 0", "[End]"}, "Line 6: The record has too many values: it needs a frequency and 2 numbers and holds 3."},
+        {"no end after noise count", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Number of Noise Frequencies] 1", "[Network Data]", "1 1 0"}, "Line 7: The file ends before its [Noise Data]."},
+        {"text after data", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Network Data]", "1 1 0", "2 1 0"}, "Line 7: [End] is expected here: the values end at [Noise Data] or [End]."},
+        {"wrong end", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Network Data]", "1 1 0", "[Stop]"}, "Line 7: [End] is expected here, not [Stop]."},
+        {"noise keyword missing", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Number of Noise Frequencies] 1", "[Network Data]", "1 1 0", "[End]"}, "Line 8: [Noise Data] is expected here, not [End]."},
+        {"no network data", 0, v2 + QStringList{"[Number of Ports] 1", "[End]"}, "Line 4: The file ends before its [Network Data]."},
+        {"bracket missing later", 0, v2 + QStringList{"[Number of Ports 1"}, "Line 3: The keyword \"[Number of Ports 1\" has no closing \"]\"."},
+        {"reference too early", 0, v2 + QStringList{"[Reference] 50"}, "Line 3: [Reference] must follow [Number of Ports]."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -373,7 +373,7 @@ TEST(TouchstoneErrors, BadFrequencyAsksCancelOrIgnore)
     EXPECT_EQ(prompt.asked[0], "Illegal non-numeric data in line 3\nPress Ignore to remove line.\nPress Cancel to abort.");
 
     // Cancel (also the unattended answer) aborts with the line.
-    EXPECT_EQ(ErrorOf([&] { Parsed(text, 1); }), "Error in input file line 3\nReading cancelled");
+    EXPECT_EQ(ErrorOf([&] { Parsed(text, 1); }), "Line 3: Reading cancelled.");
 }
 
 TEST(TouchstoneErrors, FailedParseKeepsThePreviousData)

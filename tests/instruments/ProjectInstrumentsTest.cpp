@@ -92,7 +92,7 @@ TEST(ProjectInstruments, ABlockThatCannotBeReadIsReportedAndKept)
     EXPECT_EQ(others, (QStringList{"CHART", "END"}));
     ASSERT_EQ(errors.size(), 3);
     EXPECT_TRUE(errors[0].startsWith("Line 1: the instrument \"Odd\" could not be read and is kept unchanged"));
-    EXPECT_TRUE(errors[0].contains("\"EndInst\" expected."));
+    EXPECT_TRUE(errors[0].contains("\"EndInst\" is expected here"));
     EXPECT_TRUE(errors[1].startsWith("Line 9: the instrument \"Analyser\""));
     EXPECT_EQ(list.KeptNames(), (QStringList{"Odd", "Analyser", "Open"}));
     ASSERT_EQ(list.Instruments().size(), 1u);

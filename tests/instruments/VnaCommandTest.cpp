@@ -549,5 +549,5 @@ TEST(VnaModel, ProjectBlockRoundTrip)
     g.GetLine();
     QString error;
     EXPECT_EQ(list.ReadBlock(g, [&](const QString &e) { error = e; }), nullptr);
-    EXPECT_TRUE(error.contains("\"Formatted\" expected.")) << error.toStdString();
+    EXPECT_TRUE(error.contains("Line 16: \"Formatted\" is expected here, not \"traceSweeps\".")) << error.toStdString();
 }

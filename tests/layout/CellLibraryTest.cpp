@@ -427,22 +427,22 @@ TEST(CellLibrary, BrokenFilesLeaveTheLibraryAndSayWhy)
         const char *message;
     } cases[] = {
         {"object without End", "Library=X\nCell=C\n  Object=Rect\n    Point=1,1\n",
-         "at line 4\nThe file ends before the \"End\" of object \"Rect\" of cell \"C\"."},
+         ", line 4: The file ends before the \"End\" of object \"Rect\" of cell \"C\"."},
         {"cell without End", "Library=X\nCell=C\n  Port=1,0,0,0,1\n",
-         "at line 3\nThe file ends before the \"End\" of cell \"C\"."},
+         ", line 3: The file ends before the \"End\" of cell \"C\"."},
         {"layer without EndLayer", "Library=X\nLayer=\"L\"\n  Color=1\n", "EndLayer\" of layer \"L\""},
         {"bad boolean", "Library=X\nLayer=\"L\"\n  Visible=maybe\nEndLayer\n" + cell,
-         "at line 3\n'maybe' is not a valid boolean value"},
+         ", line 3: 'maybe' is not a valid boolean value"},
         {"absurd port number", "Cell=C\n  Port=2000000000,0,0,0,1\nEnd\n",
          "Port number 2000000000 of cell \"C\" is out of range (1 to 10000)"},
         {"negative port number", "Cell=C\n  Port=-3,0,0,0,1\nEnd\n", "Port number -3 of cell \"C\" is out of range"},
-        {"end type", "Cell=C\n  Object=Path\n    Pet=7\n  End\nEnd\n", "at line 3\nEnd type 7 is not one of 0 to 3."},
+        {"end type", "Cell=C\n  Object=Path\n    Pet=7\n  End\nEnd\n", ", line 3: End type 7 is not one of 0 to 3."},
         {"joint type", "Cell=C\n  Object=Path\n    Pjt=-1\n  End\nEnd\n", "Joint type -1 is not one of 0 to 2."},
-        {"date", "Library=X\nCreated=2009-03-02\n", "at line 2\n'2009-03-02' is not a valid date and time"},
+        {"date", "Library=X\nCreated=2009-03-02\n", ", line 2: '2009-03-02' is not a valid date and time"},
         {"unit ordinal", "Ver=1\nBaseUnits=12\n", "Length unit 12 is not one of 0 to 11."},
         {"layer stack count", "LayerStack=9\n  A=1,0,0,0,0,0\nEnd\n", "lists 9 layers but has 1"},
         {"layer stack after a cell", cell + "LayerStack=1\n  A=1,0,0,0,0,0\nEnd\n",
-         "at line 6\nThe layer stack must come before the cells."},
+         ", line 6: The layer stack must come before the cells."},
     };
     TcellLibrary lib;
     lib.SetName("Before");
@@ -456,8 +456,7 @@ TEST(CellLibrary, BrokenFilesLeaveTheLibraryAndSayWhy)
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
             const QString msg = QString::fromUtf8(e.what());
-            EXPECT_TRUE(msg.startsWith("Cannot read the cell library \"" + path + "\".\nError reading file at line"))
-                << e.what();
+            EXPECT_TRUE(msg.startsWith("broken.lib, line ")) << e.what();
             EXPECT_TRUE(msg.contains(c.message)) << e.what();
         }
         EXPECT_EQ(Written(lib), before);

@@ -222,24 +222,24 @@ TEST(GeometryFile, BrokenFilesLeaveTheGeometryAndSayWhy)
         QStringList lines;
         const char *message;
     } rows[] = {
-        {"decimal comma", {"Box=1,5,2"}, "line 1\n\"Box=\" needs 2 values separated by commas."},
-        {"number", {"Grid=a,1"}, "line 1\n'a' is not a valid floating point value"},
-        {"infinite", {"Box=inf,1"}, "line 1\n'inf' is not a finite number."},
-        {"zero box", {"Box=0,1"}, "line 1\n'0' must be above 0."},
-        {"zero grid", {"Grid=0.5,0"}, "line 1\n'0' must be above 0."},
-        {"few fields", {"DeEmbed=1,1"}, "line 1\n\"DeEmbed=\" needs 4 values separated by commas."},
-        {"unended layer", {"Layer=A", "  Depth=1"}, "line 2\nThe file ends before the \"End\" of layer \"A\"."},
+        {"decimal comma", {"Box=1,5,2"}, "Line 1: \"Box=\" needs 2 values separated by commas."},
+        {"number", {"Grid=a,1"}, "Line 1: 'a' is not a valid floating point value."},
+        {"infinite", {"Box=inf,1"}, "Line 1: 'inf' is not a finite number."},
+        {"zero box", {"Box=0,1"}, "Line 1: '0' must be above 0."},
+        {"zero grid", {"Grid=0.5,0"}, "Line 1: '0' must be above 0."},
+        {"few fields", {"DeEmbed=1,1"}, "Line 1: \"DeEmbed=\" needs 4 values separated by commas."},
+        {"unended layer", {"Layer=A", "  Depth=1"}, "Line 2: The file ends before the \"End\" of layer \"A\"."},
         {"unended object", {"Layer=A", "  Object=Poly", "    Point=0,0"},
-         "line 3\nThe file ends before the \"End\" of object \"Poly\"."},
-        {"object outside a layer", {"Object=Poly", "End"}, "line 1\nAn object outside a layer."},
-        {"port on a missing layer", layer + QStringList{"Port=1,50,3,0,0,0"}, "line 8\nPort 1: layer 3 does not exist."},
-        {"port on a missing item", layer + QStringList{"Port=2,50,0,0,1,0"}, "line 8\nPort 2: layer 0 has no item 1."},
+         "Line 3: The file ends before the \"End\" of object \"Poly\"."},
+        {"object outside a layer", {"Object=Poly", "End"}, "Line 1: An object outside a layer."},
+        {"port on a missing layer", layer + QStringList{"Port=1,50,3,0,0,0"}, "Line 8: Port 1: layer 3 does not exist."},
+        {"port on a missing item", layer + QStringList{"Port=2,50,0,0,1,0"}, "Line 8: Port 2: layer 0 has no item 1."},
         {"port on a missing edge", layer + QStringList{"Port=3,50,0,0,0,3"},
-         "line 8\nPort 3: item 0 of layer 0 has no edge 3."},
+         "Line 8: Port 3: item 0 of layer 0 has no edge 3."},
         {"port on no wall", layer + QStringList{"Port=4,50,0,4,0,0"},
-         "line 8\nPort 4: wall 4 is not one of 0 (left), 1 (bottom), 2 (right) and 3 (top)."},
-        {"port index no integer", layer + QStringList{"Port=5,50,0,0,x,0"}, "line 8\n'x' is not a valid integer value"},
-        {"missing active layer", layer + QStringList{"Activelayer=2"}, "line 8\nThe active layer 2 does not exist."},
+         "Line 8: Port 4: wall 4 is not one of 0 (left), 1 (bottom), 2 (right) and 3 (top)."},
+        {"port index no integer", layer + QStringList{"Port=5,50,0,0,x,0"}, "Line 8: 'x' is not a valid integer value."},
+        {"missing active layer", layer + QStringList{"Activelayer=2"}, "Line 8: The active layer 2 does not exist."},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -250,7 +250,7 @@ TEST(GeometryFile, BrokenFilesLeaveTheGeometryAndSayWhy)
             ReadGeometry(m, r.lines, nullptr);
             ADD_FAILURE() << "read without complaint";
         } catch (const ETrellinError &e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Error reading file at ") + r.message);
+            EXPECT_EQ(std::string(e.what()), r.message);
         }
         EXPECT_TRUE(GeometryLines(m, false) == before) << "the geometry changed";
     }
@@ -263,7 +263,7 @@ TEST(GeometryFile, AFileThatCannotBeReadIsNamed)
         LoadGeometryFile(m, QStringLiteral("/nonexistent/a.geo"), nullptr);
         ADD_FAILURE();
     } catch (const ETrellinError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Cannot read the geometry file \"/nonexistent/a.geo\"."));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("a.geo: Cannot open file \"/nonexistent/a.geo\"."));
     }
     EXPECT_EQ(m.LayerCount(), 2);
 }

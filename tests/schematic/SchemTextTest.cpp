@@ -266,7 +266,7 @@ TEST_F(SchemText, BrokenSchFilesSayWhereAndAreRefusedWhole)
         page->LoadfromFile(fn);
         ADD_FAILURE() << "read";
     } catch (const ETrellinError &e) {
-        EXPECT_STREQ(e.what(), "bad.sch, line 3: \"Schematic\" expected.");
+        EXPECT_STREQ(e.what(), "bad.sch, line 3: \"Schematic\" is expected here, not \"Foo\".");
     }
 
     // A wire naming a symbol that is not there: the file is refused with the

@@ -254,14 +254,14 @@ TEST(SymbolLibrary, BrokenFilesLeaveTheLibraryAndSayWhy)
                             "  Node=0,2\n  Node=8,2\nEnd\n";
     const Case cases[] = {
         {"object without End", "Name=X\n" + good + "Symbol=CAP\n  Object=Line\n    Pos=0,0\n",
-         "at line 13\nThe file ends before the \"End\" of object \"Line\" of symbol \"CAP\"."},
+         ", line 13: The file ends before the \"End\" of object \"Line\" of symbol \"CAP\"."},
         {"symbol without End", "Name=X\nSymbol=CAP\n  Size=8,2\n  Node=0,2\n",
-         "at line 4\nThe file ends before the \"End\" of symbol \"CAP\"."},
-        {"library without End", "Name=X\n" + good, "The file ends before the \"End\" of the library."},
+         ", line 4: The file ends before the \"End\" of symbol \"CAP\"."},
+        {"library without End", "Name=X\n" + good, ", line 10: The file ends before the \"End\" of the library."},
         {"bad boolean", "Symbol=CAP\n  Object=Rect\n    Disabled=maybe\n  End\nEnd\nEnd\n",
-         "at line 3\n'maybe' is not a valid boolean value"},
+         ", line 3: 'maybe' is not a valid boolean value."},
         {"absurd node number", "Symbol=CAP\n" + QByteArray("  Node=0,0\n").repeated(MaxSymbolNodes + 1) + "End\nEnd\n",
-         "Node number 1001 of symbol \"CAP\" is out of range"},
+         ", line 1002: Node number 1001 of symbol \"CAP\" is out of range (1 to 1000)."},
     };
     TdrawLibrary lib;
     lib.AddItem(MakeLibItem("KEEP", 8, 2, {{0, 2}}));
@@ -274,9 +274,7 @@ TEST(SymbolLibrary, BrokenFilesLeaveTheLibraryAndSayWhy)
             ADD_FAILURE() << "no error";
         } catch (const ETrellinError &e) {
             const QString msg = QString::fromUtf8(e.what());
-            EXPECT_TRUE(msg.startsWith("Cannot read the symbol library \"" + path + "\".\nError reading file"))
-                << e.what();
-            EXPECT_TRUE(msg.contains(c.expected)) << e.what();
+            EXPECT_EQ(msg, QString(c.name).replace(' ', '_') + ".vlb" + c.expected);
         }
         EXPECT_EQ(lib.ItemCount(), 1);
         EXPECT_EQ(lib.GetItem(0)->Name(), "KEEP");
@@ -324,7 +322,7 @@ TEST(SymbolLibrary, StartUpWithoutTheLibraryLeavesItEmptyAndNamesTheFile)
     EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
 
     const QString broken = WriteFile(dir, "Circuit.vlb", "Symbol=RES\n");
-    EXPECT_TRUE(LoadSymbolLibrary(broken).contains("Cannot read the symbol library"));
+    EXPECT_TRUE(LoadSymbolLibrary(broken).startsWith("Circuit.vlb, line 1: The file ends before the \"End\" of symbol \"RES\"."));
     EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
 
     EXPECT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
@@ -346,7 +344,8 @@ TEST(SymbolLibrary, TheProgramsLibraryIsReadWhenFirstNeeded)
     EXPECT_TRUE(prompt.shown.isEmpty()) << "nothing is read yet";
     EXPECT_EQ(SymbolLibrary().FindItem("RES"), nullptr);
     ASSERT_EQ(prompt.shown.size(), 1);
-    EXPECT_TRUE(prompt.shown.front().contains("Cannot read the symbol library")) << prompt.shown.front().toStdString();
+    EXPECT_TRUE(prompt.shown.front().startsWith("Circuit.vlb, line 1: The file ends before the \"End\" of symbol \"RES\"."))
+        << prompt.shown.front().toStdString();
     EXPECT_EQ(SymbolLibrary().ItemCount(), 0);
     EXPECT_EQ(prompt.shown.size(), 1);
 

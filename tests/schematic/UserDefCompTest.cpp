@@ -82,10 +82,10 @@ TEST(UserDefComp, BrokenBlocksLeaveTheComponentAndSayWhy)
         const char *message;
     };
     const TCase cases[] = {
-        {"no end", {"Component='C'", "  Desig='X'", "  Ports=4"}, "Error reading file at line 3\n\"EndComp\" expected."},
+        {"no end", {"Component='C'", "  Desig='X'", "  Ports=4"}, "Line 3: The text ends before its \"EndComp\" line."},
         {"code past the end",
          {"Component='C'", "  Ports=4", "  Code=3", "a", "EndComp"},
-         "Error reading file at line 3\nCode line count 3 is beyond the end of the text."},
+         "Line 3: Code line count 3 is beyond the end of the text."},
     };
     for (const TCase &t : cases) {
         SCOPED_TRACE(t.name);

@@ -444,7 +444,7 @@ TEST(MainForm, HandOffOpensOnlyExistingFilesOfKnownKinds)
     TMainForm form;
     form.HandOff(data); // empty: refused by the reader
     ASSERT_GE(form.MessageLines(1).size(), 1);
-    EXPECT_TRUE(form.MessageLines(1).back().contains(data));
+    EXPECT_TRUE(form.MessageLines(1).back().startsWith(QFileInfo(data).fileName() + ": "));
     form.HandOff(dir.filePath("notes.doc"));
     EXPECT_EQ(form.MessageLines(1).back(),
               "\"" + dir.filePath("notes.doc") + "\" is not opened: Trellin3 opens no file of the kind \".doc\".");
@@ -486,7 +486,7 @@ TEST(MainForm, DroppedFilesGoToTheOpenRoutine)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.MessageLines(1).size() >= 2; }, 5000));
     const QStringList errors = form.MessageLines(1);
     ASSERT_GE(errors.size(), 2);
-    EXPECT_TRUE(errors[errors.size() - 2].endsWith(data));
+    EXPECT_TRUE(errors[errors.size() - 2].startsWith(QFileInfo(data).fileName() + ": "));
     EXPECT_EQ(errors.back(), "\"" + dir.filePath("gone.s2p") + "\" is not opened: there is no such file.");
 }
 

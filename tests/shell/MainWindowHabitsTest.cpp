@@ -145,7 +145,8 @@ TEST(MainWindow, AFileThatCannotBeReadChangesNeitherPagesNorProject)
         // Seen twice: in a message box and on the Errors list, brought forward.
         ASSERT_EQ(prompt.shown.size(), 1);
         EXPECT_TRUE(prompt.shown[0].startsWith("\"" + fn + "\" could not be opened.\n"));
-        EXPECT_TRUE(form.MessageLines(1).back().endsWith(fn));
+        EXPECT_TRUE(form.MessageLines(1).back().startsWith(QFileInfo(fn).fileName()))
+            << form.MessageLines(1).back().toStdString();
         EXPECT_TRUE(form.MessagePaneVisible());
         EXPECT_EQ(form.MessageHeader()->TabIndex(), 1);
         EXPECT_EQ(Active()->Caption, "load");
@@ -676,7 +677,7 @@ TEST(MainWindow, APipeOrANameWithANulIsRefusedAtOnce)
     const struct {
         QString file;
         QString said;
-    } files[] = {{fifo, "\"" + fifo + "\" is not a regular file but a named pipe; Trellin3 reads regular files only."},
+    } files[] = {{fifo, QFileInfo(fifo).fileName() + ": This is a named pipe, not a file: Trellin3 reads regular files only."},
                  {nul, "The file name \"" + amp + "\\0junk\" holds a NUL character, which no file name can hold; "
                                                   "nothing is opened."}};
     for (const auto &route : routes)

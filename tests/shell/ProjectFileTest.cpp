@@ -186,7 +186,7 @@ TEST(ProjectFile, BadFirstKeywordChangesNothing)
         f.file.LoadConfig(fn);
         FAIL() << "no error";
     } catch (const ETrellinError &e) {
-        EXPECT_STREQ(e.what(), "Error reading file at line 2\n\"VER\" expected.");
+        EXPECT_STREQ(e.what(), "bad.cfg, line 2: \"VER\" is expected here, not \"Version\".");
     }
     EXPECT_EQ(ProjectLimits().Count(), 0);
     EXPECT_FALSE(f.file.Loading);
@@ -427,19 +427,16 @@ TEST(ProjectFile, BrokenSmithBlocksAreNamedAndTheDefaultStays)
     }
     const std::pair<const char *, const char *> cases[] = {
         {"smith_block_spline_huge.cfg",
-         "Error reading file at line 16\nThe count 2000000000 does not match the lines that follow."},
+         "Trellin.cfg, line 16: The count 2000000000 does not match the lines that follow."},
         {"smith_block_spline_negative.cfg",
-         "Error reading file at line 16\nThe count -1 does not match the lines that follow."},
-        {"smith_block_spline_short.cfg", "Error reading file at line 18\n\"EndCurve\" is no line of numbers: the "
-                                         "spline holds fewer lines than its count."},
+         "Trellin.cfg, line 16: The count -1 does not match the lines that follow."},
+        {"smith_block_spline_short.cfg", "Trellin.cfg, line 18: \"EndCurve\" is no line of numbers: the spline holds fewer lines than its count."},
         {"smith_block_points_huge.cfg",
-         "Error reading file at line 12\nThe count 2000000000 does not match the lines that follow."},
-        {"smith_block_points_short.cfg", "Error reading file at line 15\n\"EndCurve\" is no line of numbers: the "
-                                         "list of points holds fewer lines than its count."},
+         "Trellin.cfg, line 12: The count 2000000000 does not match the lines that follow."},
+        {"smith_block_points_short.cfg", "Trellin.cfg, line 15: \"EndCurve\" is no line of numbers: the list of points holds fewer lines than its count."},
         {"smith_block_segment_huge.cfg",
-         "Error reading file at line 12\nThe count 2000000000 does not match the lines that follow."},
-        {"smith_block_segment_short.cfg", "Error reading file at line 14\n\"EndCurve\" is no line of numbers: "
-                                          "the list of points holds fewer lines than its count."},
+         "Trellin.cfg, line 12: The count 2000000000 does not match the lines that follow."},
+        {"smith_block_segment_short.cfg", "Trellin.cfg, line 14: \"EndCurve\" is no line of numbers: the list of points holds fewer lines than its count."},
     };
     for (const auto &[name, message] : cases) {
         SCOPED_TRACE(name);

@@ -25,9 +25,10 @@ QString Write(const QTemporaryDir &dir, const char *text)
 TEST(ElementDefinitions, ElementsPropertiesAndInheritedDefaults)
 {
     QTemporaryDir dir;
-    LoadElementDefinitions(Write(dir, "VER 2\n! comment\nELEMENT RES R COMP RES R0805 A resistor\n"
-                                      "  PROP=FLOAT,RES,R,50,0,1e12,TRUE,Resistance\n  Help res2.htm\nEND\n"
-                                      "ELEMENT RES2 R subst RES NONE Second\n  ELEM res\n  PROP=INT,NONE,N,1,1,9,FALSE,Count\nEND\nEND\n"));
+    LoadElementDefinitions(Write(
+        dir, "VER 2\n! comment\nELEMENT RES R COMP RES R0805 A resistor\n"
+             "  PROP=FLOAT,RES,R,50,0,1e12,TRUE,Resistance\n  Help res2.htm\nEND\n"
+             "ELEMENT RES2 R subst RES NONE Second\n  ELEM res\n  PROP=INT,NONE,N,1,1,9,FALSE,Count\nEND\nEND\n"));
     const Telement res = FindElement("res");
     EXPECT_EQ(res.Name, QStringLiteral("RES"));
     EXPECT_EQ(res.Symbol, QStringLiteral("RES"));
@@ -51,9 +52,13 @@ TEST(ElementDefinitions, FaultsNameTheirCause)
         const char *text;
         const char *message;
     };
-    for (const TCase &c : {TCase{"VER 3\nEND\n", "Wrong Version of element definitions file"},
-                           TCase{"VER 2\nELEMENT X X PART X X\nEND\n", "Invalid property type in line 2"},
-                           TCase{"VER 2\nRES R COMP\n", "Error reading file at line 2\n\"ELEMENT\" expected."}}) {
+    for (const TCase &c :
+         {TCase{"VER 3\nEND\n",
+                "Properties.dat, line 1: The first line is \"VER 2\", the version of element definitions this "
+                "program reads."},
+          TCase{"VER 2\nELEMENT X X PART X X\nEND\n",
+                "Properties.dat, line 2: An element's kind is COMP or SUBST, not \"PART\"."},
+          TCase{"VER 2\nRES R COMP\n", "Properties.dat, line 2: \"ELEMENT\" is expected here, not \"RES\"."}}) {
         SCOPED_TRACE(c.text);
         try {
             LoadElementDefinitions(Write(dir, c.text));
@@ -77,16 +82,36 @@ TEST(ElementDefinitions, ShippedElementsCarryWhatTheirClassesRead)
 {
     LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
     const std::pair<const char *, std::vector<const char *>> reads[] = {
-        {"PORT", {"P", "Z"}},        {"RES", {"R", "Temp"}},         {"SMRES", {"R", "C", "L", "Temp"}},
-        {"CAP", {"C"}},              {"SMCAP", {"C", "ESR", "L"}},   {"SLC", {"L", "C"}},
-        {"PLC", {"L", "C"}},         {"IND", {"L"}},                 {"ITRANS", {"N"}},
-        {"STRANS", {"T1", "T2"}},    {"MUT2", {"L1", "L2", "k"}},    {"ATTEN", {"L", "Z", "Temp"}},
-        {"ISOL", {"Z1", "Z2", "Temp"}},    {"TLIN", {"Z", "EL", "F0", "A"}},   {"TLINP", {"Z", "L", "F0", "A", "Er"}},
-        {"TLIN4", {"Z", "EL", "F0"}},      {"CLIN", {"Zo", "Ze", "EL", "F0"}}, {"COUPLER", {"F", "CF", "L", "Z"}},
-        {"HYBRID", {"F", "CF", "L", "Z"}}, {"CIRC", {"Z1", "Z2", "Z3"}},      {"PSHIFT", {"Phi", "Zref"}},
-        {"DELAY", {"Delay", "Zref", "Conj"}}, {"BIAST", {}},               {"DCBLOCK", {}},
-        {"DCFEED", {}},                    {"BAL4P", {}},                      {"PDIV2", {"Z", "L"}},
-        {"PDIV4", {"Z", "L"}},             {"PDIV8", {"Z", "L"}},              {"AMP", {"G", "Z1", "Z2", "NF"}},
+        {"PORT", {"P", "Z"}},
+        {"RES", {"R", "Temp"}},
+        {"SMRES", {"R", "C", "L", "Temp"}},
+        {"CAP", {"C"}},
+        {"SMCAP", {"C", "ESR", "L"}},
+        {"SLC", {"L", "C"}},
+        {"PLC", {"L", "C"}},
+        {"IND", {"L"}},
+        {"ITRANS", {"N"}},
+        {"STRANS", {"T1", "T2"}},
+        {"MUT2", {"L1", "L2", "k"}},
+        {"ATTEN", {"L", "Z", "Temp"}},
+        {"ISOL", {"Z1", "Z2", "Temp"}},
+        {"TLIN", {"Z", "EL", "F0", "A"}},
+        {"TLINP", {"Z", "L", "F0", "A", "Er"}},
+        {"TLIN4", {"Z", "EL", "F0"}},
+        {"CLIN", {"Zo", "Ze", "EL", "F0"}},
+        {"COUPLER", {"F", "CF", "L", "Z"}},
+        {"HYBRID", {"F", "CF", "L", "Z"}},
+        {"CIRC", {"Z1", "Z2", "Z3"}},
+        {"PSHIFT", {"Phi", "Zref"}},
+        {"DELAY", {"Delay", "Zref", "Conj"}},
+        {"BIAST", {}},
+        {"DCBLOCK", {}},
+        {"DCFEED", {}},
+        {"BAL4P", {}},
+        {"PDIV2", {"Z", "L"}},
+        {"PDIV4", {"Z", "L"}},
+        {"PDIV8", {"Z", "L"}},
+        {"AMP", {"G", "Z1", "Z2", "NF"}},
         {"OPAMP", {"G"}},
     };
     for (const auto &[keyword, names] : reads) {
@@ -95,9 +120,9 @@ TEST(ElementDefinitions, ShippedElementsCarryWhatTheirClassesRead)
         ASSERT_FALSE(e.Name.isEmpty());
         EXPECT_NE(GetComponentID(keyword), CIR_UNKNOWN);
         for (const char *name : names)
-            EXPECT_TRUE(std::any_of(e.PList.begin(), e.PList.end(),
-                                    [&](const TdefaultProp &p) { return p.Name == QLatin1String(name); }))
-                << name;
+            EXPECT_TRUE(std::any_of(e.PList.begin(), e.PList.end(), [&](const TdefaultProp &p) {
+                return p.Name == QLatin1String(name);
+            })) << name;
     }
 }
 

@@ -164,8 +164,8 @@ TEST(Sweep, BrokenBlocksSayWhy)
         const char *message;
     };
     const TCase cases[] = {
-        {{"  Values=3", "    1,x,3", "EndSweep"}, "Error reading file at line 2\n'x' is not a valid floating point value"},
-        {{"  Values=99999999", "EndSweep"}, "Error reading file at line 1\nA sweep may hold at most 1000000 values"},
+        {{"  Values=3", "    1,x,3", "EndSweep"}, "Line 2: 'x' is not a valid floating point value."},
+        {{"  Values=99999999", "EndSweep"}, "Line 1: A sweep may hold at most 1000000 values."},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.message);
