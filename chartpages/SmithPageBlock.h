@@ -26,7 +26,8 @@ struct TSmithPageState {
     // numbers; a block without the line (an older file) reads as having
     // every view's limits as it keeps them (FittedRead false).
     std::array<bool, 10> Fitted{};
-    bool FittedRead = false;    // The Gate view's markers: "  GateVmarker=" and "  GateMarker=" lines,
+    bool FittedRead = false;
+    // The Gate view's markers: "  GateVmarker=" and "  GateMarker=" lines,
     // of its impulse chart ("I") or its gated chart ("G").
     TGateMarks Gate;
 };

@@ -111,6 +111,15 @@ void FillSmith(TSmithChart &chart)
     chart.AddVmarker(1.5e9, 0, 255, 1);
 }
 
+// A Smith page's state of the view shown and its kind, the rest as a new page's.
+TSmithPageState PageState(bool loadPull, int view)
+{
+    TSmithPageState state;
+    state.IsLoadPull = loadPull;
+    state.View = view;
+    return state;
+}
+
 } // namespace
 
 TEST(ChartPageBlock, SmithPageRoundTrips)
@@ -118,7 +127,7 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     TSmithChart chart;
     FillSmith(chart);
     QStringList first;
-    WriteSmithPageBlock(first, "amp", TPageWindow{}, "/data/amp.s2p", chart, TSmithPageState{true, 9, {}});
+    WriteSmithPageBlock(first, "amp", TPageWindow{}, "/data/amp.s2p", chart, PageState(true, 9));
     EXPECT_EQ(first.mid(0, 5), (QStringList{"Chart=\"amp\",0", "  Size=0,0", "  Pos=0,0", "  WindowState=-1",
                                             "  Filename=\"/data/amp.s2p\""}));
     EXPECT_TRUE(first.contains("!measured, 2 ports"));
@@ -149,7 +158,7 @@ TEST(ChartPageBlock, SmithPageRoundTrips)
     EXPECT_FALSE(back.Loading);
 
     QStringList again;
-    WriteSmithPageBlock(again, "amp", TPageWindow{}, fn, back, TSmithPageState{page.IsLoadPull, 9, {}});
+    WriteSmithPageBlock(again, "amp", TPageWindow{}, fn, back, PageState(page.IsLoadPull, 9));
     EXPECT_EQ(again.join('\n'), first.join('\n'));
     EXPECT_EQ(back.Comments, QStringList{"measured, 2 ports"});
 }
