@@ -95,7 +95,7 @@ public:
         FResult.reset();
         FStopSent = false;
         ++FRun;
-        Send(JsFrame(TJsMessage::Evaluate, [&](QDataStream &s) { s << text << file << FRun; }));
+        Send(JsFrame(TJsMessage::Evaluate, [&](TJsOut &s) { s << text << file << FRun; }));
         Await([this] { return FResult.has_value(); }, true);
         if (FResult && !FStopSent && !FResult->OutOfMemory)
             return *FResult;
@@ -231,7 +231,7 @@ private:
     {
         FDone = false;
         Send(JsFrame(TJsMessage::AddObject,
-                     [&](QDataStream &s) { s << o.Name << qint32(o.Handle) << o.Global << o.Members; }));
+                     [&](TJsOut &s) { s << o.Name << qint32(o.Handle) << o.Global << o.Members; }));
         Await([this] { return FDone; }, false);
     }
 
@@ -314,7 +314,7 @@ private:
 
     void Dispatch(const QByteArray &frame)
     {
-        QDataStream s(frame);
+        TJsIn s(frame);
         quint8 kind = 0;
         s >> kind;
         switch (TJsMessage(kind)) {
@@ -324,6 +324,8 @@ private:
         case TJsMessage::Result: {
             TJsRun run;
             s >> run;
+            if (!s.Ok())
+                break;
             FResult = run;
             return;
         }
@@ -333,13 +335,16 @@ private:
             QString name;
             QList<TJsValue> args;
             s >> what >> handle >> name >> args;
+            if (!s.Ok())
+                break;
             const TJsValue answer = Answer(TJsCallKind(what), handle, name, args);
-            Send(JsFrame(TJsMessage::Answer, [&](QDataStream &out) { out << answer; }));
+            Send(JsFrame(TJsMessage::Answer, [&](TJsOut &out) { out << answer; }));
             return;
         }
         default:
-            Fail(QStringLiteral("it sent what is no message"));
+            break;
         }
+        Fail(QStringLiteral("it sent what is no message"));
     }
 
     TJsValue Answer(TJsCallKind what, int handle, const QString &name, const QList<TJsValue> &args)

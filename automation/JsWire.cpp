@@ -13,27 +13,123 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-QDataStream &operator<<(QDataStream &s, const TJsValue &v)
+TJsOut::TJsOut(TJsMessage kind)
 {
-    return s << quint8(v.Kind) << v.Number << v.Text;
+    FBytes.reserve(64);
+    const quint32 length = 0; // set by Frame
+    Raw(&length, sizeof length);
+    *this << quint8(kind);
 }
 
-QDataStream &operator>>(QDataStream &s, TJsValue &v)
+TJsOut &TJsOut::operator<<(const QString &v)
+{
+    *this << qint32(v.size());
+    return Raw(v.constData(), v.size() * qsizetype(sizeof(QChar)));
+}
+
+TJsOut &TJsOut::operator<<(const QStringList &v)
+{
+    *this << qint32(v.size());
+    for (const QString &t : v)
+        *this << t;
+    return *this;
+}
+
+TJsOut &TJsOut::operator<<(const TJsValue &v)
+{
+    return *this << quint8(v.Kind) << v.Number << v.Text;
+}
+
+TJsOut &TJsOut::operator<<(const QList<TJsValue> &v)
+{
+    *this << qint32(v.size());
+    for (const TJsValue &a : v)
+        *this << a;
+    return *this;
+}
+
+TJsOut &TJsOut::operator<<(const TJsRun &r)
+{
+    return *this << r.Stopped << r.OutOfMemory << r.Error << r.Message << r.Stack;
+}
+
+QByteArray TJsOut::Frame()
+{
+    const quint32 length = quint32(FBytes.size() - qsizetype(sizeof(quint32)));
+    std::memcpy(FBytes.data(), &length, sizeof length);
+    return std::move(FBytes);
+}
+
+TJsIn &TJsIn::Raw(void *p, qsizetype n)
+{
+    if (!FOk || FEnd - FAt < n) {
+        FOk = false;
+        std::memset(p, 0, std::size_t(n));
+        return *this;
+    }
+    std::memcpy(p, FAt, std::size_t(n));
+    FAt += n;
+    return *this;
+}
+
+qint32 TJsIn::Count(qsizetype itemBytes)
+{
+    qint32 n = 0;
+    *this >> n;
+    if (n < 0 || qsizetype(n) * itemBytes > FEnd - FAt) {
+        FOk = false;
+        return 0;
+    }
+    return n;
+}
+
+TJsIn &TJsIn::operator>>(bool &v)
+{
+    quint8 b = 0;
+    *this >> b;
+    v = b != 0;
+    return *this;
+}
+
+TJsIn &TJsIn::operator>>(QString &v)
+{
+    const qint32 n = Count(sizeof(QChar));
+    v = QString(n, Qt::Uninitialized);
+    return Raw(v.data(), n * qsizetype(sizeof(QChar)));
+}
+
+TJsIn &TJsIn::operator>>(QStringList &v)
+{
+    const qint32 n = Count(sizeof(qint32));
+    v.clear();
+    v.reserve(n);
+    for (qint32 i = 0; i < n && FOk; ++i)
+        *this >> v.emplace_back();
+    return *this;
+}
+
+TJsIn &TJsIn::operator>>(TJsValue &v)
 {
     quint8 kind = 0;
-    s >> kind >> v.Number >> v.Text;
+    *this >> kind >> v.Number >> v.Text;
     v.Kind = kind <= quint8(TJsValue::TKind::Error) ? TJsValue::TKind(kind) : TJsValue::TKind::Undefined;
-    return s;
+    return *this;
 }
 
-QDataStream &operator<<(QDataStream &s, const TJsRun &r)
+TJsIn &TJsIn::operator>>(QList<TJsValue> &v)
 {
-    return s << r.Stopped << r.OutOfMemory << r.Error << r.Message << r.Stack;
+    // A value is at least its kind, its number and its text's length.
+    const qint32 n = Count(1 + sizeof(double) + sizeof(qint32));
+    v.clear();
+    v.reserve(n);
+    for (qint32 i = 0; i < n && FOk; ++i)
+        *this >> v.emplace_back();
+    return *this;
 }
 
-QDataStream &operator>>(QDataStream &s, TJsRun &r)
+TJsIn &TJsIn::operator>>(TJsRun &r)
 {
-    return s >> r.Stopped >> r.OutOfMemory >> r.Error >> r.Message >> r.Stack;
+    return *this >> r.Stopped >> r.OutOfMemory >> r.Error >> r.Message >> r.Stack;
 }
 
 qsizetype JsFrameSize(const QByteArray &buffer)
@@ -41,7 +137,7 @@ qsizetype JsFrameSize(const QByteArray &buffer)
     if (buffer.size() < qsizetype(sizeof(quint32)))
         return 0;
     quint32 length = 0;
-    QDataStream(buffer) >> length;
+    std::memcpy(&length, buffer.constData(), sizeof length);
     if (length == 0 || length > MaxJsFrame)
         return -1;
     const qsizetype whole = qsizetype(sizeof(quint32)) + length;

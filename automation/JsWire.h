@@ -1,7 +1,7 @@
 #pragma once
 // The messages between the program and its JavaScript process
 // (automation/JsCore.h), through TJsChannel: each a frame of its byte
-// length (32 bits) and then its kind and fields in a QDataStream. Both
+// length (32 bits) and then its kind and fields (TJsOut, TJsIn). Both
 // sides read and write the channel themselves, never through an event
 // loop, and a side waiting for its turn looks for it a little before it
 // sleeps: a member call of the script is one round trip that costs no
@@ -12,8 +12,9 @@
 #include "automation/JsCore.h"
 
 #include <QByteArray>
-#include <QDataStream>
-#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <atomic>
 
@@ -45,25 +46,73 @@ constexpr quint32 MaxJsFrame = quint32(1) << 28;
 // bound failed where the engine could not turn it into an exception.
 constexpr int JsOutOfMemoryExit = 90;
 
-QDataStream &operator<<(QDataStream &s, const TJsValue &v);
-QDataStream &operator>>(QDataStream &s, TJsValue &v);
-QDataStream &operator<<(QDataStream &s, const TJsRun &r);
-QDataStream &operator>>(QDataStream &s, TJsRun &r);
+// A frame being written: its length, its kind, then its fields, each in
+// the machine's own bytes (both sides are one build on one machine). Not a
+// QDataStream: making one (and the QBuffer under it) for each message cost
+// more than a member call's round trip.
+class TJsOut {
+public:
+    explicit TJsOut(TJsMessage kind);
+    TJsOut &operator<<(quint8 v) { return Raw(&v, sizeof v); }
+    TJsOut &operator<<(qint32 v) { return Raw(&v, sizeof v); }
+    TJsOut &operator<<(bool v) { return *this << quint8(v); }
+    TJsOut &operator<<(double v) { return Raw(&v, sizeof v); }
+    TJsOut &operator<<(const QString &v);
+    TJsOut &operator<<(const QStringList &v);
+    TJsOut &operator<<(const TJsValue &v);
+    TJsOut &operator<<(const QList<TJsValue> &v);
+    TJsOut &operator<<(const TJsRun &v);
+    // The whole frame, its length in place.
+    QByteArray Frame();
+
+private:
+    TJsOut &Raw(const void *p, qsizetype n)
+    {
+        FBytes.append(static_cast<const char *>(p), n);
+        return *this;
+    }
+    QByteArray FBytes;
+};
+
+// A frame's body (its kind and fields) being read. A field the body does
+// not hold reads as zero or empty and makes the reader not Ok: a reader
+// never reads past the body.
+class TJsIn {
+public:
+    explicit TJsIn(const QByteArray &body) : FAt(body.constData()), FEnd(body.constData() + body.size()) {}
+    TJsIn(QByteArray &&) = delete; // it reads the body in place
+    bool Ok() const { return FOk; }
+    TJsIn &operator>>(quint8 &v) { return Raw(&v, sizeof v); }
+    TJsIn &operator>>(qint32 &v) { return Raw(&v, sizeof v); }
+    TJsIn &operator>>(bool &v);
+    TJsIn &operator>>(double &v) { return Raw(&v, sizeof v); }
+    TJsIn &operator>>(QString &v);
+    TJsIn &operator>>(QStringList &v);
+    TJsIn &operator>>(TJsValue &v);
+    TJsIn &operator>>(QList<TJsValue> &v);
+    TJsIn &operator>>(TJsRun &v);
+
+private:
+    TJsIn &Raw(void *p, qsizetype n);
+    // A count of items of at least itemBytes each that the body can hold;
+    // 0 and not Ok when it cannot.
+    qint32 Count(qsizetype itemBytes);
+    const char *FAt;
+    const char *FEnd;
+    bool FOk = true;
+};
 
 // A message's frame: the length, then the kind and the fields written by
-// fields into the stream.
+// fields.
 template <typename F> QByteArray JsFrame(TJsMessage kind, F &&fields)
 {
-    QByteArray frame;
-    QDataStream s(&frame, QIODevice::WriteOnly);
-    s << quint32(0) << quint8(kind);
-    fields(s);
-    QDataStream(&frame, QIODevice::ReadWrite) << quint32(frame.size() - sizeof(quint32));
-    return frame;
+    TJsOut out(kind);
+    fields(out);
+    return out.Frame();
 }
 inline QByteArray JsFrame(TJsMessage kind)
 {
-    return JsFrame(kind, [](QDataStream &) {});
+    return TJsOut(kind).Frame();
 }
 
 // The length of the frame at the front of buffer when the whole frame is

@@ -13,6 +13,7 @@
 #include "automation/JsWire.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJSEngine>
 
 #include <cmath>
@@ -194,14 +195,19 @@ private:
 const char *const WrapperSource = R"JS(
 (function (bridge, global) {
   const handleKey = "__trellinHandle";
+  // The bridge's methods looked up once: the engine makes a new function
+  // object at each lookup of a method of a C++ object, which cost six
+  // times the call itself.
+  const bKind = bridge.kind, bTypeName = bridge.typeName, bGet = bridge.get, bPut = bridge.put,
+        bCall = bridge.call, bCount = bridge.count, bItem = bridge.item;
   const kinds = new Map(); // type -> name -> kind
   const wrappers = new Map(); // handle -> proxy: the host keeps a handle's object for the engine's life
   function kindOf(h, type, key) {
-    if (!type) return bridge.kind(h, key);
+    if (!type) return bKind(h, key);
     let names = kinds.get(type);
     if (names === undefined) kinds.set(type, names = new Map());
     let kind = names.get(key);
-    if (kind === undefined) names.set(key, kind = bridge.kind(h, key));
+    if (kind === undefined) names.set(key, kind = bKind(h, key));
     return kind;
   }
   function wrap(h, type) {
@@ -215,22 +221,22 @@ const char *const WrapperSource = R"JS(
         if (key === handleKey) return h;
         if (key === Symbol.iterator)
           return function* () {
-            const n = bridge.count(h);
-            for (let i = 0; i < n; ++i) yield bridge.item(h, i);
+            const n = bCount(h);
+            for (let i = 0; i < n; ++i) yield bItem(h, i);
           };
         if (typeof key !== "string") return undefined;
         const kind = kindOf(h, type, key);
-        if (kind === 1) return bridge.get(h, key);
-        if (kind === 2) return function (...args) { return bridge.call(h, key, args); };
-        if (key === "toString") return () => "[object " + bridge.typeName(h) + "]";
+        if (kind === 1) return bGet(h, key);
+        if (kind === 2) return function (...args) { return bCall(h, key, args); };
+        if (key === "toString") return () => "[object " + bTypeName(h) + "]";
         return undefined;
       },
       set(target, key, value) {
-        bridge.put(h, String(key), value);
+        bPut(h, String(key), value);
         return true;
       },
       has(target, key) { return typeof key === "string" && kindOf(h, type, key) !== 0; },
-      apply(target, self, args) { return bridge.call(h, "", args); },
+      apply(target, self, args) { return bCall(h, "", args); },
     });
   }
   function expose(h, type, names) {
@@ -329,14 +335,14 @@ private:
     TJsValue Ask(TJsCallKind what, int h, const QString &name, const QList<TJsValue> &args = {})
     {
         FChannel.Send(
-            JsFrame(TJsMessage::Call, [&](QDataStream &s) { s << quint8(what) << qint32(h) << name << args; }));
+            JsFrame(TJsMessage::Call, [&](TJsOut &s) { s << quint8(what) << qint32(h) << name << args; }));
         const QByteArray answer = FChannel.Frame();
-        if (TJsMessage(quint8(answer.at(0))) != TJsMessage::Answer)
-            ::_exit(2);
-        QDataStream s(answer);
+        TJsIn s(answer);
         quint8 kind = 0;
         TJsValue v;
         s >> kind >> v;
+        if (!s.Ok() || TJsMessage(kind) != TJsMessage::Answer)
+            ::_exit(2);
         return v;
     }
 
@@ -346,9 +352,18 @@ private:
         case TJsValue::TKind::Error:
             FJs.throwError(v.Text);
             return {};
-        case TJsValue::TKind::Object:
-            return v.Number == 0 ? QJSValue(QJSValue::NullValue)
-                                 : Wrap.call({QJSValue(int(v.Number)), QJSValue(v.Text)});
+        case TJsValue::TKind::Object: {
+            if (v.Number == 0)
+                return QJSValue(QJSValue::NullValue);
+            // A handle's proxy is made once (a handle stands for one object
+            // for the engine's life): a call into the engine from here costs
+            // more than the member call it answers.
+            const int h = int(v.Number);
+            auto at = FProxies.constFind(h);
+            if (at == FProxies.cend())
+                at = FProxies.insert(h, Wrap.call({QJSValue(h), QJSValue(v.Text)}));
+            return *at;
+        }
         case TJsValue::TKind::Null:
             return QJSValue(QJSValue::NullValue);
         case TJsValue::TKind::Bool:
@@ -399,6 +414,7 @@ private:
 
     QJSEngine &FJs;
     TProgramChannel &FChannel;
+    QHash<int, QJSValue> FProxies; // by handle, as the wrapper's own map
 };
 
 // The engine, its bridge and the program's messages, on the main thread.
@@ -446,7 +462,7 @@ public:
     {
         for (;;) {
             const QByteArray frame = FChannel.Frame();
-            QDataStream s(frame);
+            TJsIn s(frame);
             quint8 kind = 0;
             s >> kind;
             switch (TJsMessage(kind)) {
@@ -456,6 +472,8 @@ public:
                 bool globalMembers = false;
                 QStringList members;
                 s >> name >> handle >> globalMembers >> members;
+                if (!s.Ok())
+                    ::_exit(2);
                 const QJSValue type(FBridge.typeName(handle));
                 const QJSValue o = globalMembers
                                        ? FBridge.Expose.call({QJSValue(handle), type, FJs.toScriptValue(members)})
@@ -468,8 +486,10 @@ public:
                 QString text, file;
                 qint32 run = 0;
                 s >> text >> file >> run;
+                if (!s.Ok())
+                    ::_exit(2);
                 const TJsRun result = Evaluate(text, file, run);
-                FChannel.Send(JsFrame(TJsMessage::Result, [&](QDataStream &out) { out << result; }));
+                FChannel.Send(JsFrame(TJsMessage::Result, [&](TJsOut &out) { out << result; }));
                 break;
             }
             default:

@@ -49,15 +49,16 @@ TEST(JsEngine, MembersPropertiesCollectionsAndGlobalNames)
         "  Trellin.Print(Trellin.About());\n"
         "  for (const c of Trellin.Charts) Print(c.Title);\n"
         "  const g = Trellin.charts(1);\n"           // any case; the default member
-        "  g.Title = 'Gain dB';\n"
+        "  g.Title = 'Gain Ω ✓ dB';\n"           // text beyond Latin-1 both ways
         "  Print(Trellin.Charts.Item(1).title + ' ' + Trellin.Charts.Count);\n"
+        "  Print(Trellin.Charts === Trellin.Charts);\n" // one object, one proxy
         "  Trellin.UVtoDB(null);\n"
         "}\n"));
     // The last line passes no point: the member's own error comes back as the script's.
     EXPECT_FALSE(ok);
-    EXPECT_EQ(r.Output(), (QStringList{"Trellin,version.dll", "Amp", "Gain", "Gain dB 2"}));
+    EXPECT_EQ(r.Output(), (QStringList{"Trellin,version.dll", "Amp", "Gain", QString::fromUtf8("Gain Ω ✓ dB 2"), "True"}));
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_EQ(r.errors[0].Line, 6);
+    EXPECT_EQ(r.errors[0].Line, 7);
     EXPECT_TRUE(r.errors[0].SourceText.contains(QStringLiteral("Trellin.UVtoDB")));
     EXPECT_TRUE(r.errors[0].Description.contains(QStringLiteral("Missing IPoint argument"))) << r.errors[0].Description.toStdString();
 }
