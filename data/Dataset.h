@@ -71,8 +71,9 @@ public:
 };
 
 // The lines of a data file written by another program (encoding as
-// DecodeFileText finds it). Raises "Cannot open file ..." when it cannot be
-// read and the size message past 256 MB (platform/WholeFile.h).
+// DecodeFileText finds it). Raises "<file>: The file cannot be opened: ..."
+// when it cannot be read and the size message past 256 MB
+// (platform/WholeFile.h).
 QStringList ReadDataFileText(const QString &fn);
 // The same text as a data set keeps it.
 TStoredText ReadDataFileStoredText(const QString &fn, const QString &kind = QStringLiteral("a data file"));

@@ -25,7 +25,7 @@ TLoadPullChoice Choose(const Tdataset &d, std::uint8_t bits)
     c.Freq = bits >> 6 & 1;
     c.Var = bits >> 7 & 1;
     const TLoadPullLists lists = LoadPullLists(d, c.Freq, c.Var);
-    const auto pick = [](int bits, qsizetype count) { return count > 0 ? int(bits % count) : 0; };
+    const auto pick = [](int choice, qsizetype count) { return count > 0 ? int(choice % count) : 0; };
     c.Measure = pick(bits & 3, lists.Measures.size());
     c.Measure2 = pick(bits >> 2 & 3, lists.Measures.size());
     c.GammaSet = pick(bits >> 4 & 1, lists.GammaNames.size());

@@ -165,7 +165,7 @@ QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &k
     CheckRegularFile(FileName);
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ETrellinError(("Cannot open file \"" + FileName + "\". " + f.errorString()).toStdString());
+        throw EReadError(FileName, 0, QStringLiteral("The file cannot be opened: ") + f.errorString());
     return ReadWholeDevice(f, limit, FileName, kind);
 }
 

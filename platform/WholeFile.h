@@ -40,9 +40,9 @@ enum class TFileAccess {
 // "<folder>: This is a folder, not a file: open one of the files in it."
 void CheckRegularFile(const QString &FileName);
 
-// Reads the whole file. Raises "Cannot open file ..." when it cannot be read
-// and "The file ... is larger than N MB, the most Trellin3 reads as <kind>."
-// past limit.
+// Reads the whole file. Raises "<file>: The file cannot be opened: <why>."
+// when it cannot be read and "The file ... is larger than N MB, the most
+// Trellin3 reads as <kind>." past limit.
 QByteArray ReadWholeFile(const QString &FileName, qint64 limit, const QString &kind);
 
 // The same for what an open device holds from its position on; name is the

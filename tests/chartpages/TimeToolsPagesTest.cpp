@@ -167,10 +167,11 @@ TEST(TdrAnalyser, TheAirLineOfSeventyFiveOhmsReadsSeventyFiveThenFifty)
             x.push_back(c.GetPoint(i).x);
             z.push_back(c.GetPoint(i).y);
             SCOPED_TRACE(x.back());
-            if (x.back() >= 12 && x.back() <= 18)
+            if (x.back() >= 12 && x.back() <= 18) {
                 EXPECT_NEAR(z.back(), 75, 1);
-            else if (x.back() >= 45 && x.back() <= 200)
+            } else if (x.back() >= 45 && x.back() <= 200) {
                 EXPECT_NEAR(z.back(), 50, 1);
+            }
         }
         EXPECT_NEAR(FallingThrough(x, z, 62.5), ref.Profiles.at("line75 S11").EdgeMm, std::max(1.0, x[1] - x[0]));
     };

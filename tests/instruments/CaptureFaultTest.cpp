@@ -177,4 +177,4 @@ TEST_P(CaptureFaults, AMuteInstrumentCostsOneTimeOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, CaptureFaults, testing::Values("LAN", "serial", "VISA", "GPIB"),
-                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string> &bus) { return bus.param; });

@@ -263,7 +263,7 @@ TEST(GeometryFile, AFileThatCannotBeReadIsNamed)
         LoadGeometryFile(m, QStringLiteral("/nonexistent/a.geo"), nullptr);
         ADD_FAILURE();
     } catch (const ETrellinError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("a.geo: Cannot open file \"/nonexistent/a.geo\"."));
+        EXPECT_EQ(QString::fromUtf8(e.what()), "a.geo: The file cannot be opened: No such file or directory.");
     }
     EXPECT_EQ(m.LayerCount(), 2);
 }

@@ -196,8 +196,9 @@ TEST(HelpPages, EveryElementAndMeasurementKindHasItsPage)
         ExpectAPageForUsers(topic);
         // The page tells what the element is and lists its properties.
         const QString page = PageText(topic);
-        if (!e.Description.isEmpty())
+        if (!e.Description.isEmpty()) {
             EXPECT_TRUE(page.contains(e.Description.toHtmlEscaped())) << e.Name.toStdString();
+        }
         for (const TdefaultProp &p : e.PList)
             EXPECT_TRUE(page.contains(QStringLiteral("<td>") + p.Name.toHtmlEscaped() + QStringLiteral("</td>")))
                 << e.Name.toStdString() << " " << p.Name.toStdString();
@@ -319,8 +320,9 @@ TEST(HelpPages, ThePrintPreviewPageNamesTheDialogsControls)
 // a 2-port schematic (the list holds the symbols of as many pins as ports).
 TEST(HelpPages, TheSchematicPropertiesExamplePicksAnOfferedSymbol)
 {
-    if (SymbolLibrary().ItemCount() == 0)
+    if (SymbolLibrary().ItemCount() == 0) {
         ASSERT_TRUE(LoadSymbolLibrary(QStringLiteral(TRELLIN_PROGRAM_DIR "/Circuit.vlb")).isEmpty());
+    }
     const QString page = PageSource("SchematicProperties.htm");
     static const QRegularExpression pick(QStringLiteral("On a (\\d)-port schematic, open Symbol, pick (\\w+)"));
     const QRegularExpressionMatch m = pick.match(page);
@@ -724,8 +726,9 @@ TEST(HelpPages, EveryPageNamesWhatItsDialogShows)
     // The pages left out still name only menu commands there are.
     for (const QString &page : unchecked)
         for (const QString &name : BoldCaptions(HelpSource(page))) {
-            if (name.contains(QStringLiteral(" > ")))
+            if (name.contains(QStringLiteral(" > "))) {
                 EXPECT_NE(MenuCommand(form, name), nullptr) << page.toStdString() << ": no menu command " << name.toStdString();
+            }
         }
     // Every page of the help folder is in the table or said to be left out.
     QDirIterator it(QStringLiteral(TRELLIN_SOURCE_DIR "/resources/help"), {QStringLiteral("*.htm")}, QDir::Files,

@@ -237,8 +237,9 @@ TEST(InstrumentHooks, CommandsThatWouldFreeAnInstrumentWaitForItsCapture)
         const QString shown = prompt.shown.join('\n');
         EXPECT_TRUE(shown.contains("did not answer")) << shown.toStdString();
         refusals << prompt.shown;
-        if (!c.refusal.isEmpty())
+        if (!c.refusal.isEmpty()) {
             EXPECT_TRUE(refusals.join('\n').contains(c.refusal)) << refusals.join('\n').toStdString();
+        }
         EXPECT_FALSE(shown.contains("busy")) << shown.toStdString();
         // The program goes on with its instrument and pages.
         ASSERT_EQ(InstrumentsNode->childCount(), 1);
