@@ -344,7 +344,7 @@ TEST_F(CsvFile, XYfailuresLeaveTheMergedChartAsItWas)
 TEST_F(CsvFile, UnreadableFileRaisesAndClearsLoading)
 {
     // A file that is not there, and a folder (refused before it is opened).
-    const std::pair<QString, const char *> cases[] = {{dir.filePath("none.csv"), "Cannot "},
+    const std::pair<QString, const char *> cases[] = {{dir.filePath("none.csv"), "none.csv: The file cannot be opened: No such file or directory."},
                                                       {dir.path(), ": This is a folder, not a file: open one of the files in it."}};
     for (const auto &c : cases) {
         const QString &fn = c.first;
