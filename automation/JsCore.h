@@ -29,6 +29,12 @@ struct TJsValue {
     TKind Kind = TKind::Undefined;
     double Number = 0; // a Bool (0 or 1), an Int, a Double, an Object's handle
     QString Text;      // a Text, an Object's type, an Error's description
+    // An Object the program holds beyond the call that gave it (a chart, a
+    // collection), which may come again: the engine keeps its proxy, so it
+    // is the same proxy each time. An object made for the call alone (a
+    // point) is not kept: keeping every one made a walk over a curve's
+    // points slower at each point.
+    bool Kept = false;
 };
 
 // What the host answers for the engine, on the main thread while TJsCore's

@@ -217,7 +217,9 @@ private:
         using K = TJsValue::TKind;
         if (v.IsObject()) {
             const TAutoRef o = v.ToObject();
-            return {K::Object, double(Keep(o)), o ? QLatin1String(o->Interface().Name) : QString()};
+            // Held by v and o alone: made for this call.
+            const bool kept = o.use_count() > 2 || FHandles.count(o.get()) > 0;
+            return {K::Object, double(Keep(o)), o ? QLatin1String(o->Interface().Name) : QString(), kept};
         }
         if (v.IsBool())
             return {K::Bool, v.ToBool() ? 1.0 : 0.0, {}};

@@ -37,7 +37,7 @@ TJsOut &TJsOut::operator<<(const QStringList &v)
 
 TJsOut &TJsOut::operator<<(const TJsValue &v)
 {
-    return *this << quint8(v.Kind) << v.Number << v.Text;
+    return *this << quint8(v.Kind) << v.Number << v.Text << v.Kept;
 }
 
 TJsOut &TJsOut::operator<<(const QList<TJsValue> &v)
@@ -111,15 +111,15 @@ TJsIn &TJsIn::operator>>(QStringList &v)
 TJsIn &TJsIn::operator>>(TJsValue &v)
 {
     quint8 kind = 0;
-    *this >> kind >> v.Number >> v.Text;
+    *this >> kind >> v.Number >> v.Text >> v.Kept;
     v.Kind = kind <= quint8(TJsValue::TKind::Error) ? TJsValue::TKind(kind) : TJsValue::TKind::Undefined;
     return *this;
 }
 
 TJsIn &TJsIn::operator>>(QList<TJsValue> &v)
 {
-    // A value is at least its kind, its number and its text's length.
-    const qint32 n = Count(1 + sizeof(double) + sizeof(qint32));
+    // A value is at least its kind, its number, its text's length and Kept.
+    const qint32 n = Count(1 + sizeof(double) + sizeof(qint32) + 1);
     v.clear();
     v.reserve(n);
     for (qint32 i = 0; i < n && FOk; ++i)

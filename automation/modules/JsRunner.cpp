@@ -210,9 +210,13 @@ const char *const WrapperSource = R"JS(
     if (kind === undefined) names.set(key, kind = bKind(h, key));
     return kind;
   }
-  function wrap(h, type) {
+  // kept: the program holds the object and may give it again (JsCore.h).
+  function wrap(h, type, kept) {
     let o = wrappers.get(h);
-    if (o === undefined) wrappers.set(h, o = newWrapper(h, type));
+    if (o === undefined) {
+      o = newWrapper(h, type);
+      if (kept !== false) wrappers.set(h, o);
+    }
     return o;
   }
   function newWrapper(h, type) {
@@ -355,10 +359,13 @@ private:
         case TJsValue::TKind::Object: {
             if (v.Number == 0)
                 return QJSValue(QJSValue::NullValue);
-            // A handle's proxy is made once (a handle stands for one object
-            // for the engine's life): a call into the engine from here costs
-            // more than the member call it answers.
+            // A kept object's proxy is made once (a handle stands for one
+            // object for the engine's life): a call into the engine from here
+            // costs more than the member call it answers. An object made for
+            // the call alone gets a proxy nobody keeps.
             const int h = int(v.Number);
+            if (!v.Kept)
+                return Wrap.call({QJSValue(h), QJSValue(v.Text), QJSValue(false)});
             auto at = FProxies.constFind(h);
             if (at == FProxies.cend())
                 at = FProxies.insert(h, Wrap.call({QJSValue(h), QJSValue(v.Text)}));

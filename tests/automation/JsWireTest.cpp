@@ -24,7 +24,8 @@ TEST(JsWire, FieldsComeBackAsTheyWentAndACutBodyIsNoMessage)
     using K = TJsValue::TKind;
     const QList<TJsValue> args{{K::Text, 0, QString::fromUtf8("Gain \u03a9 \u2713 \U0001F4E1")},
                                {K::Double, -1.5e-300, {}},
-                               {K::Object, 12, QStringLiteral("IChart")},
+                               {K::Object, 12, QStringLiteral("IChart"), true},
+                               {K::Object, 13, QStringLiteral("IPoint"), false},
                                {K::Null, 0, {}},
                                {K::Text, 0, QString()}};
     const QByteArray body = CallBody(args);
@@ -45,6 +46,7 @@ TEST(JsWire, FieldsComeBackAsTheyWentAndACutBodyIsNoMessage)
         EXPECT_EQ(back[i].Kind, args[i].Kind) << i;
         EXPECT_EQ(back[i].Number, args[i].Number) << i;
         EXPECT_EQ(back[i].Text, args[i].Text) << i;
+        EXPECT_EQ(back[i].Kept, args[i].Kept) << i;
     }
 
     // Every shorter body: not a message, and what was read stays within it
