@@ -201,7 +201,7 @@ const char *const WrapperSource = R"JS(
   const bKind = bridge.kind, bTypeName = bridge.typeName, bGet = bridge.get, bPut = bridge.put,
         bCall = bridge.call, bCount = bridge.count, bItem = bridge.item;
   const kinds = new Map(); // type -> name -> kind
-  const wrappers = new Map(); // handle -> proxy: the host keeps a handle's object for the engine's life
+  const wrappers = new Map(); // handle -> proxy of a kept object (the host keeps a handle's object for the engine's life)
   function kindOf(h, type, key) {
     if (!type) return bKind(h, key);
     let names = kinds.get(type);
