@@ -18,6 +18,7 @@
 // read of file F on one thread, or its open to the first painted page, alone
 // in this process, for a profiler).
 
+#include "bench/ChildProcess.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/SmithPageBlock.h"
 #include "chartfiles/TouchstoneChart.h"
@@ -265,36 +266,17 @@ struct TStep {
 // Runs step in a child process; step returns its own time in seconds.
 TStep InChild(const std::function<double()> &step)
 {
-    int fd[2];
-    if (pipe(fd) != 0)
-        return {};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        double t = -1;
+    const TChildRun<double> r = RunInChild<double>([&] {
         try {
-            t = step();
+            return step();
         } catch (const std::exception &e) {
             std::fprintf(stderr, "step failed: %s\n", e.what());
+            return -1.0;
         }
-        if (write(fd[1], &t, sizeof t) != sizeof t)
-            _exit(1);
-        _exit(0);
-    }
-    close(fd[1]);
-    TStep s;
-    if (read(fd[0], &s.seconds, sizeof s.seconds) != sizeof s.seconds)
-        s.seconds = -1;
-    close(fd[0]);
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    s.peakMB = double(ru.ru_maxrss) / 1024;
-    return s;
+    });
+    return {r.Ok ? r.Value : -1, r.PeakMB};
 }
 
-// The middle of a sorted copy.
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

@@ -5,6 +5,7 @@
 // time of each step, the peak memory and the memory still held after the
 // page is gone. Usage: bench_tabular [points] (10001 by default).
 
+#include "bench/ChildProcess.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/NumTable.h"
 #include "charts/SmithChart.h"
@@ -18,8 +19,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -104,16 +103,10 @@ void ItemsPerCell(TChartFrame &page, QTableWidget &grid)
 }
 
 // The steps in a child process with the application on the offscreen
-// platform; the figures come back through a pipe, the peak from wait4.
+// platform.
 TFigures InChild(const std::string &fn, TRun run)
 {
-    int fd[2];
-    if (pipe(fd) != 0)
-        return {};
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
+    const TChildRun<TFigures> r = RunInChild<TFigures>([&] {
         TFigures f;
         {
             int argc = 1;
@@ -158,19 +151,10 @@ TFigures InChild(const std::string &fn, TRun run)
             f.close = Now() - t;
             f.closedMB = ResidentMB();
         }
-        if (write(fd[1], &f, sizeof f) != sizeof f)
-            _exit(1);
-        _exit(0);
-    }
-    close(fd[1]);
-    TFigures f;
-    if (read(fd[0], &f, sizeof f) != sizeof f)
-        f = {};
-    close(fd[0]);
-    int status = 0;
-    rusage ru{};
-    wait4(pid, &status, 0, &ru);
-    f.peakMB = double(ru.ru_maxrss) / 1024;
+        return f;
+    });
+    TFigures f = r.Value;
+    f.peakMB = r.PeakMB;
     return f;
 }
 
