@@ -38,6 +38,19 @@ void SetSeries(Tcircuit &c, const Tcomplex &z)
     c.MatrixS(1, 0) = 1.0 - s11;
 }
 
+double QualityFactor(const Tcircuit &c)
+{
+    if (!c.Properties || !c.Properties->find(QStringLiteral("Q")))
+        return 0;
+    const double q = c.GetPropertyDouble(QStringLiteral("Q"));
+    return q > 0 ? q : 0;
+}
+
+Tcomplex LossyUnit(double Q)
+{
+    return {Q > 0 ? 1 / Q : 0.0, 1};
+}
+
 } // namespace elements
 
 using namespace elements;
@@ -78,10 +91,11 @@ void SetSeriesExact(Tcircuit &c, const Tcomplex &z)
 }
 
 // A capacitance across a two-port's pins seen as a series element: S11 =
-// 1 / (1 + 2y), S21 = 2y / (1 + 2y) for y = j w C Z0.
-TtwoPort SeriesCapacitor(double frequency, double C)
+// 1 / (1 + 2y), S21 = 2y / (1 + 2y) for y = j w C Z0, or w C Z0 (1 / Q + j)
+// with its loss.
+TtwoPort SeriesCapacitor(double frequency, double C, double Q)
 {
-    const Tcomplex y(0, Omega(frequency) * C * Z0);
+    const Tcomplex y = Q > 0 ? CMul(LossyUnit(Q), Omega(frequency) * C * Z0) : Tcomplex(0, Omega(frequency) * C * Z0);
     const Tcomplex d = Reciprocal(1.0 + 2.0 * y);
     return {d, CMul(y, 2) * d};
 }
@@ -199,11 +213,12 @@ Tcapacitor::Tcapacitor() : TpassiveCircuit(2)
 void Tcapacitor::InitSP()
 {
     cap = GetPropertyDouble(QStringLiteral("C"));
+    Q = QualityFactor(*this);
 }
 
 void Tcapacitor::CalcSP(double frequency)
 {
-    SetSymmetric(*this, SeriesCapacitor(frequency, cap));
+    SetSymmetric(*this, SeriesCapacitor(frequency, cap, Q));
 }
 
 namespace {
@@ -267,7 +282,8 @@ LANES_FOR_EACH_SET void SeriesInductorLanes(const double *frequencies, int lanes
 
 Tcircuit::TlanesSP Tcapacitor::LanesSP() const
 {
-    if (typeid(*this) != typeid(Tcapacitor))
+    // The lanes carry one value: a lossy capacitor computes its S itself.
+    if (typeid(*this) != typeid(Tcapacitor) || Q > 0)
         return {};
     const auto calc = [](double C, const double *frequencies, int lanes, Tcomplex *S) {
         double *s = reinterpret_cast<double *>(S);
@@ -284,6 +300,7 @@ Tcircuit::TlanesSP Tcapacitor::LanesSP() const
 void Tcapacitor::InitDC()
 {
     cap = GetPropertyDouble(QStringLiteral("C"));
+    Q = QualityFactor(*this);
     AllocMatrixMNA();
     lastV = 0;
     Time = 0;
@@ -293,7 +310,7 @@ void Tcapacitor::InitDC()
 
 void Tcapacitor::CalcAC(double frequency)
 {
-    const Tcomplex y(0, Omega(frequency) * cap);
+    const Tcomplex y = CMul(LossyUnit(Q), Omega(frequency) * cap);
     setY(1, 1, y);
     setY(2, 2, y);
     setY(1, 2, -y);
@@ -305,7 +322,7 @@ Tcomplex Tcapacitor::CalcACI(int node)
 {
     if (Mna().MatrixV.GetLength() < 2)
         return {};
-    const Tcomplex i = Tcomplex(0, Omega(lastfreq) * cap) * (getV(1) - getV(2));
+    const Tcomplex i = CMul(LossyUnit(Q), Omega(lastfreq) * cap) * (getV(1) - getV(2));
     return node == 2 ? -i : i;
 }
 
@@ -346,16 +363,19 @@ Tinductor::Tinductor() : TpassiveCircuit(2)
 void Tinductor::InitSP()
 {
     ind = GetPropertyDouble(QStringLiteral("L"));
+    Q = QualityFactor(*this);
 }
 
 void Tinductor::CalcSP(double frequency)
 {
-    SetSeriesExact(*this, Tcomplex(0, Omega(frequency) * ind / Z0));
+    const double x = Omega(frequency) * ind / Z0;
+    SetSeriesExact(*this, Q > 0 ? CMul(LossyUnit(Q), x) : Tcomplex(0, x));
 }
 
 Tcircuit::TlanesSP Tinductor::LanesSP() const
 {
-    if (typeid(*this) != typeid(Tinductor))
+    // The lanes carry one value: a lossy inductor computes its S itself.
+    if (typeid(*this) != typeid(Tinductor) || Q > 0)
         return {};
     const auto calc = [](double L, const double *frequencies, int lanes, Tcomplex *S) {
         double *s = reinterpret_cast<double *>(S);
@@ -378,7 +398,9 @@ void Tinductor::InitDC()
 
 void Tinductor::CalcAC(double frequency)
 {
-    const Tcomplex y(0, -1 / NonZero(Omega(frequency) * GetPropertyDouble(QStringLiteral("L"))));
+    const double x = Omega(frequency) * GetPropertyDouble(QStringLiteral("L"));
+    const double q = QualityFactor(*this);
+    const Tcomplex y = q > 0 ? Reciprocal(CMul(LossyUnit(q), x)) : Tcomplex(0, -1 / NonZero(x));
     setY(1, 1, y);
     setY(2, 2, y);
     setY(1, 2, -y);

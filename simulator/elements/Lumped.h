@@ -39,6 +39,13 @@ double Sqrt(double x);
 double Reflection(double Z);
 // The series form of z between pins 1 and 2, S21 computed as 1 - S11.
 void SetSeries(Tcircuit &c, const Tcomplex &z);
+// The element's quality factor "Q", 0 (lossless) when it has none or one
+// that is not above 0: an element made before the property existed reads
+// as it did.
+double QualityFactor(const Tcircuit &c);
+// 1 / Q + j: the loss-to-reactance figure of a constant-Q reactance, (0, 1)
+// for a lossless one.
+Tcomplex LossyUnit(double Q);
 } // namespace elements
 
 // A one-pin short to the reference (S11 = -1); the solver puts one on every ground pin.
@@ -82,7 +89,8 @@ public:
     void CalcNoiseSP(double frequency) override;
 };
 
-// "C" farads in series between the pins: an open at f = 0.
+// "C" farads in series between the pins: an open at f = 0. A quality
+// factor "Q" above 0 puts the conductance w C / Q across it.
 class Tcapacitor : public TpassiveCircuit {
 public:
     Tcapacitor();
@@ -97,6 +105,7 @@ public:
     Tcomplex CalcACI(int node) override;
 
     double cap = 0;
+    double Q = 0; // "Q" of the solve; 0 for lossless
     double lastfreq = 0;
     double lastV = 0;
     double Time = 0;
@@ -122,7 +131,8 @@ public:
     void CalcSP(double frequency) override;
 };
 
-// "L" henries in series between the pins: a short at f = 0.
+// "L" henries in series between the pins: a short at f = 0. A quality
+// factor "Q" above 0 puts the resistance w L / Q in series with it.
 class Tinductor : public TpassiveCircuit {
 public:
     Tinductor();
@@ -137,6 +147,7 @@ public:
 
     double LastFreq = 0;
     double ind = 0; // "L" of the solve
+    double Q = 0;   // "Q" of the solve; 0 for lossless
 };
 
 // "L" and "C" in parallel, the tank in series between the pins.

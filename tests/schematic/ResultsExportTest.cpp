@@ -8,13 +8,20 @@
 #include "data/TouchstoneFile.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
+#include "schematic/ParamForm.h"
 #include "simulator/SPsolver.h"
+#include "ui/ModalDialog.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 
@@ -287,5 +294,90 @@ TEST_F(ResultsExport, ScikitRfReadsTheSameValues)
                 const Tcomplex z = Cmplx(v[1 + 2 * (2 * i + j)].toDouble(), v[2 + 2 * (2 * i + j)].toDouble());
                 EXPECT_NEAR(CMag(z - m(i, j)), 0, 1e-6) << k << " S" << i + 1 << j + 1;
             }
+    }
+}
+
+// The quality factor the element dialog offers acts: P1, L1 8 nH in series,
+// C1 2 pF to ground, P2, with each Q typed into the dialog's "Q" row; the
+// exported file reads back as scikit-rf's constant-Q circuit
+// (lossy_lc.txt, make_lossy_lc.py). Before, any Q exported the lossless
+// circuit byte for byte.
+TEST_F(ResultsExport, TheElementDialogsQualityFactorActs)
+{
+    // The tables by (QL, QC): S at 0.5, 1, ... 3 GHz.
+    std::map<std::pair<double, double>, std::vector<TCmatrix>> want;
+    QFile ref(QStringLiteral(TRELLIN_FIXTURES "/schematic/lossy_lc.txt"));
+    ASSERT_TRUE(ref.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString &l : QString::fromUtf8(ref.readAll()).split('\n', Qt::SkipEmptyParts)) {
+        if (l.startsWith('!'))
+            continue;
+        const QStringList v = l.split(' ');
+        ASSERT_EQ(v.size(), 3 + 8) << l.toStdString();
+        TCmatrix s(2);
+        for (int e = 0; e < 4; ++e)
+            s(e % 2, e / 2) = Tcomplex(v[3 + 2 * e].toDouble(), v[4 + 2 * e].toDouble());
+        want[{v[0].toDouble(), v[1].toDouble()}].push_back(s);
+    }
+    ASSERT_EQ(want.size(), 3u);
+
+    auto page = Page("LC");
+    schem::Tsymbol *p1 = page->Addcomponent("PORT", 0, 0, 0);
+    schem::Tsymbol *l1 = page->Addcomponent("IND", 0, 20, 0);
+    schem::Tsymbol *p2 = page->Addcomponent("PORT", 0, 100, 0);
+    schem::Tsymbol *c1 = page->Addcomponent("CAP", 1, 60, 40);
+    schem::Tsymbol *g = page->Addcomponent("GND", 0, 60, 100);
+    l1->Circuit->Properties->find("L")->Value = 8e-9;
+    c1->Circuit->Properties->find("C")->Value = 2e-12;
+    Wire(*page, Pin(p1, 0), Pin(l1, 0));
+    Wire(*page, Pin(l1, 1), Pin(p2, 0));
+    Wire(*page, Pin(l1, 1), Pin(c1, 0));
+    Wire(*page, Pin(c1, 1), Pin(g, 0));
+    const TSweep sweep = Sweep(0.5, 3, 0.5);
+
+    // Types Q into the element dialog of the part, as a user does, and presses OK.
+    const auto setQ = [&](schem::Tsymbol *part, double q) {
+        page->Diagram().Selectall(false);
+        part->SetSelected(true);
+        bool typed = false;
+        TModalHookScope hook([&](QDialog &dialog) {
+            auto &form = static_cast<TParamForm &>(dialog);
+            dialog.show();
+            for (int row = 0; row < form.Props->rowCount(); ++row)
+                if (form.Props->item(row, 0)->text() == "Q") {
+                    EXPECT_EQ(form.Props->item(row, 4)->text(), "Quality factor");
+                    // The first key opens the cell, the rest go to its editor.
+                    const QString text = QString::number(q);
+                    form.Props->setCurrentCell(row, 1);
+                    QTest::keyClicks(form.Props, text.left(1));
+                    QLineEdit *editor = nullptr;
+                    for (QLineEdit *e : form.Props->viewport()->findChildren<QLineEdit *>())
+                        if (e->isVisible())
+                            editor = e;
+                    ASSERT_NE(editor, nullptr) << "typing opened the cell";
+                    QTest::keyClicks(editor, text.mid(1));
+                    EXPECT_EQ(editor->text(), text);
+                    typed = true;
+                }
+            form.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        page->Properties1Click();
+        ASSERT_TRUE(typed) << "the dialog offers Q";
+        EXPECT_DOUBLE_EQ(part->Circuit->GetPropertyDouble("Q"), q);
+    };
+    const TOptionsScope options(0, 0, 12, 50);
+    for (const auto &[q, s] : want) {
+        SCOPED_TRACE("QL " + std::to_string(q.first) + ", QC " + std::to_string(q.second));
+        setQ(l1, q.first);
+        setQ(c1, q.second);
+        page->Doc().Solve(sweep, false);
+        const QString fn = dir.filePath("lc.s2p");
+        page->SaveToFile(fn);
+        const auto back = ReadBack(fn);
+        ASSERT_EQ(back->Pointcount(), int(s.size()));
+        for (int k = 0; k < back->Pointcount(); ++k)
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    EXPECT_NEAR(CMag(back->values[std::size_t(k)](i, j) - s[std::size_t(k)](i, j)), 0, 1e-9)
+                        << back->Frequencies[std::size_t(k)] << " S" << i + 1 << j + 1;
     }
 }

@@ -132,6 +132,61 @@ TEST(Lumped, ClosedForms)
     }
 }
 
+// A quality factor makes an inductor or a capacitor lossy by the constant-Q
+// model: R = w L / Q in series with L, G = w C / Q across C, each S the
+// series form of that impedance between 50 ohm ports; Q = 0 (or no Q at
+// all, as in a file written before it acted) is lossless to the bit. Before,
+// Q changed nothing.
+TEST(Lumped, QualityFactorIsTheConstantQLoss)
+{
+    const double L = 8e-9, C = 2e-12;
+    struct TCase {
+        const char *name;
+        bool inductor;
+        double Q;
+    };
+    const TCase cases[] = {{"L Q 20", true, 20}, {"L Q 1", true, 1},   {"L Q 1e6", true, 1e6},
+                           {"C Q 50", false, 50}, {"C Q 1", false, 1}, {"C Q 1e6", false, 1e6}};
+    for (const TCase &c : cases)
+        for (double f : {1e8, 1e9, 3e9}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(f));
+            Tnet net;
+            Tcircuit *e = c.inductor ? static_cast<Tcircuit *>(Make<Tinductor>(net, {{"L", L}, {"Q", c.Q}}))
+                                     : Make<Tcapacitor>(net, {{"C", C}, {"Q", c.Q}});
+            Solve(*e, f, true);
+            const double w = 2 * M_PI * f;
+            const Tcomplex Z = c.inductor ? Tcomplex(w * L / c.Q, w * L)
+                                          : CDiv(Tcomplex(1, 0), Tcomplex(w * C / c.Q, w * C));
+            const Tcomplex s11 = CDiv(Z, Z + 100.0), s21 = CDiv(Tcomplex(100, 0), Z + 100.0);
+            ExpectNear(e->getS(1, 1), s11);
+            ExpectNear(e->getS(2, 2), s11);
+            ExpectNear(e->getS(2, 1), s21);
+            ExpectNear(e->getS(1, 2), s21);
+            // Its loss is a resistor's: the noise of its S at its temperature.
+            EXPECT_LT(MaxDeviation(e->MatrixN, PassiveNoise(*e, DefaultTemperature)), 1e-15);
+            if (c.Q < 100) {
+                EXPECT_GT(e->getN(1, 1).r, 1e-3);
+            }
+            // A lossy part computes its own S: the blocks of frequencies carry one value only.
+            EXPECT_FALSE(e->HasLanesSP());
+        }
+
+    // Q = 0, and no Q at all, give the lossless part's numbers to the bit.
+    for (double f : {0.0, 1e9, 3e9}) {
+        Tnet net;
+        Tcircuit *pairs[2][2] = {{Make<Tinductor>(net, {{"L", L}}), Make<Tinductor>(net, {{"L", L}, {"Q", 0}})},
+                                 {Make<Tcapacitor>(net, {{"C", C}}), Make<Tcapacitor>(net, {{"C", C}, {"Q", 0}})}};
+        for (auto &[bare, zero] : pairs) {
+            Solve(*bare, f);
+            Solve(*zero, f);
+            EXPECT_TRUE(zero->HasLanesSP());
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(std::memcmp(&bare->MatrixS.data()[k], &zero->MatrixS.data()[k], sizeof(Tcomplex)), 0)
+                    << f << " " << k;
+        }
+    }
+}
+
 // A block of frequencies at once gives each frequency's own numbers, to the
 // bit, through the lanes layout of the joins; the parts derived from these
 // compute an S of their own and give no block.
