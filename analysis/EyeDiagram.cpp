@@ -48,8 +48,8 @@ Tdoublearray EyeImpulse(const TEyeTiming &t, const std::function<Tcomplex(double
     // through of 1 must pass the levels unchanged.
     for (double &v : h)
         v *= 2;
-    // The response of a periodic transform wraps its precursor to the end;
-    // half a period on, it lies before the peak.
+    // The response of a periodic transform wraps its precursor (negative
+    // times) to the end; turned half a period on, it lies before time 0.
     std::rotate(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(h.size() / 2), h.end());
     return h;
 }
@@ -58,6 +58,19 @@ Tdoublearray EyeReceive(const Tdoublearray &pattern, const Tdoublearray &impulse
 {
     Tdoublearray y;
     Convolve(pattern, impulse, y);
+    // Sample k of the convolution is at time (k - impulse.size() / 2) steps:
+    // what comes before the pattern's first sample is left out.
+    const std::size_t origin = std::min(impulse.size() / 2, y.size());
+    y.erase(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(origin));
+    // Past the pattern it runs on while the path still rings: up to the
+    // last sample above a thousandth of the peak.
+    double peak = 0;
+    for (double v : y)
+        peak = std::max(peak, std::fabs(v));
+    std::size_t end = y.size();
+    while (end > pattern.size() && !(std::fabs(y[end - 1]) > 1e-3 * peak))
+        --end;
+    y.resize(end);
     return y;
 }
 

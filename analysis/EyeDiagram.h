@@ -33,11 +33,17 @@ TEyeTiming EyeTiming(double fmaxHz, int resFactor, double symbolRate);
 
 // The path's impulse response at the timing's step: transmission(f) read at
 // the bins (zero above the read ones), InverseDFT with scaling, doubled for
-// a one-sided spectrum (the DC gain of the path is kept), and turned half a
-// period on so that the response's precursor comes before its peak.
+// a one-sided spectrum (the DC gain of the path is kept). It spans one
+// period of the transform, from half a period before time 0 (the precursor
+// that band-limiting gives) to half a period after: sample h.size() / 2 is
+// time 0, so a path's delay up to half a period stands where it is.
 Tdoublearray EyeImpulse(const TEyeTiming &t, const std::function<Tcomplex(double hz)> &transmission);
 
-// The received samples: the pattern convolved with the impulse response.
+// The received samples from time 0, the pattern's first sample, on: the
+// pattern convolved with an impulse response of EyeImpulse's span, past the
+// pattern's end while the response to its last samples lasts (above a
+// thousandth of the peak). Sample j is at the time of the pattern's sample
+// j: a path's delay shows as itself.
 Tdoublearray EyeReceive(const Tdoublearray &pattern, const Tdoublearray &impulse);
 
 // The eye's traces of 2 n samples (n samples per symbol): the start q is one

@@ -244,10 +244,12 @@ TChartFrame *TEyeDiagramForm::OKbuttonClick()
         if (Scope->isChecked()) {
             const int in = xy.Addcurve(QStringLiteral("Data_in"), LeftScale);
             const int out = xy.Addcurve(QStringLiteral("Data_out"), 16711680, LeftScale);
-            for (std::size_t i = 0; i < pattern.size(); ++i) {
+            // The received signal at the sent one's time plus the path's
+            // delay, through to the response to the last bit.
+            for (std::size_t i = 0; i < pattern.size(); ++i)
                 xy.Addpoint(in, double(i) * dt, pattern[i]);
+            for (std::size_t i = 0; i < y.size(); ++i)
                 xy.Addpoint(out, double(i) * dt, y[i]);
-            }
         } else {
             const int k = xy.Addcurve(s->Name + ".eye[" + QString::number(to + 1) + "," + QString::number(from + 1) + "]",
                                       LeftScale);

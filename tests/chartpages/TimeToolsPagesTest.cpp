@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QSpinBox>
+#include <QTextStream>
 
 #include <cmath>
 #include <numbers>
@@ -697,7 +699,8 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     ASSERT_EQ(scopePage->XY()->CurveCount(), 2);
     EXPECT_EQ(scopePage->XY()->Getcurve(0)->Legend, "Data_in");
     EXPECT_EQ(scopePage->XY()->Getcurve(1)->Legend, "Data_out");
-    EXPECT_EQ(scopePage->XY()->Getcurve(1)->Points.count(), 1000 * 8);
+    EXPECT_EQ(scopePage->XY()->Getcurve(0)->Points.count(), 1000 * 8);
+    EXPECT_GE(scopePage->XY()->Getcurve(1)->Points.count(), 1000 * 8);
 
     // A symbol rate above the sample rate is refused with the reason.
     dialog.SymRate->SetValue(50);
@@ -712,6 +715,92 @@ TEST(EyeDiagramDialog, AThroughFromTheMenuGivesItsEyeAndTheScopeItsTraces)
     TModalHookScope hook([](QDialog &d) { Press(d, "Start"); });
     form.Action("Signal Integrity/Eye Diagrams")->trigger();
     EXPECT_EQ(Active()->XY()->Getcurve(0)->Legend, "amp.eye[2,1]");
+}
+
+// The scope's Data_out stands at Data_in's time plus the path's delay, and
+// runs past the pattern's end by at least that delay. Before, the impulse
+// response was used turned half its length on: an ideal 1 ns line showed
+// 26.65 ns late, the coupler's 1 -> 3 path 102.8 ns, and the response to
+// the last bits was cut off with the pattern.
+TEST(EyeDiagramDialog, TheScopeShowsTheReceivedSignalAtThePathsDelay)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    // An ideal 1 ns line from 0 to 10 GHz, as a user would write it.
+    QTemporaryDir dir;
+    const QString line = dir.filePath("line1ns.s2p");
+    {
+        QFile f(line);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream out(&f);
+        out << "# GHZ S MA R 50\n";
+        for (int k = 0; k <= 200; ++k) {
+            const double ghz = 0.05 * k;
+            const double deg = std::remainder(-360.0 * ghz, 360.0);
+            out << ghz << " 0 0 1 " << deg << " 1 " << deg << " 0 0\n";
+        }
+    }
+    ASSERT_NE(ImportDataFile(line), nullptr);
+    ASSERT_NE(ImportDataFile(Example("coupler.s4p")), nullptr);
+
+    struct TCase {
+        const char *source;
+        int from, to, resolution;
+        double delay; // seconds
+        bool replica; // Data_out is Data_in delayed
+    };
+    // The coupler's S31 group delay at its 2 GHz centre, by scikit-rf: 0.30 ns.
+    for (const TCase &c : {TCase{"line1ns", 1, 2, 1, 1e-9, true}, TCase{"coupler", 1, 3, 4, 0.30e-9, false}}) {
+        SCOPED_TRACE(c.source);
+        bool started = false;
+        TModalHookScope hook([&](QDialog &d) {
+            auto &eye = dynamic_cast<TEyeDiagramForm &>(d);
+            eye.Sources->setCurrentIndex(eye.Sources->findText(c.source));
+            eye.FromNode->setValue(c.from);
+            eye.ToNode->setValue(c.to);
+            eye.ResFactor->setValue(c.resolution);
+            eye.Scope->setChecked(true);
+            started = true;
+            Press(d, "Start");
+        });
+        form.Action("Signal Integrity/Eye Diagrams")->trigger();
+        ASSERT_TRUE(started);
+        TChartFrame *page = Active();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->XY()->CurveCount(), 2);
+        const Tfpointarray &in = page->XY()->Getcurve(0)->Points.Points();
+        const Tfpointarray &out = page->XY()->Getcurve(1)->Points.Points();
+        ASSERT_GT(in.size(), 100u);
+        // Times in the page's unit: its factor from the sample spacing.
+        const double dt = in[1].x - in[0].x;
+        const double unit = page->XY()->XUnits == "pS" ? 1e-12 : 1e-9;
+        ASSERT_TRUE(page->XY()->XUnits == "pS" || page->XY()->XUnits == "nS") << page->XY()->XUnits.toStdString();
+        EXPECT_DOUBLE_EQ(out[0].x, 0) << "the received signal starts with the sent one";
+        // The lag at which the received signal best matches the sent one.
+        int best = 0;
+        double most = -1e300;
+        for (int lag = -100; lag <= 1000; ++lag) {
+            double sum = 0;
+            for (std::size_t i = 0; i < in.size(); ++i)
+                if (const long long j = (long long)i + lag; j >= 0 && j < (long long)out.size())
+                    sum += in[i].y * out[std::size_t(j)].y;
+            if (sum > most) {
+                most = sum;
+                best = lag;
+            }
+        }
+        EXPECT_NEAR(best * dt * unit, c.delay, dt * unit) << "late by " << best * dt * unit;
+        // It runs on past the pattern for the response to its last bits.
+        EXPECT_GE(out.back().x, in.back().x + c.delay / unit - dt);
+        if (c.replica) {
+            std::size_t off = 0;
+            for (std::size_t i = 0; i + std::size_t(best) < out.size() && i < in.size(); ++i)
+                off += std::fabs(out[i + std::size_t(best)].y - in[i].y) > 0.1;
+            EXPECT_EQ(off, 0u) << "samples of Data_out not Data_in's, delayed";
+        }
+    }
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 
 // Reopened from the menu, Eye Diagrams keeps the path and the source the
