@@ -11,12 +11,12 @@
 #include "ui/ShellServices.h"
 
 #include <QCheckBox>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 TStatSettings StatSettings()
@@ -47,12 +47,11 @@ std::vector<double> CollectValuesAt(const TXYchart &chart, double x)
                 values.push_back(c->GetValue(x));
             continue;
         }
+        // Every segment (each value of a parameter sweep) is a curve of its own.
         for (int s = 0; s < c->SegmentCount(); ++s) {
             const Tfpointarray *d = c->SegData(s);
-            if (d && !d->empty() && x >= c->MinFreq(s) && x <= c->MaxFreq(s)) {
+            if (d && !d->empty() && x >= c->MinFreq(s) && x <= c->MaxFreq(s))
                 values.push_back(c->GetSegValue(s, x));
-                break;
-            }
         }
     }
     return values;
@@ -62,12 +61,63 @@ double MeanAt(const TXYchart &chart, double x) { return MeanOf(CollectValuesAt(c
 
 namespace {
 
-// The positions of a statistics command over the chart's X scale, fitted to the data first.
+// The points of the curves the statistics are taken over: the enabled
+// ones that are not statistics, each segment on its own.
+template <class F>
+void ForEachDataList(const TXYchart &xy, F &&take)
+{
+    for (int k = 0; k < xy.CurveCount(); ++k) {
+        const Tcurve *c = xy.Getcurve(k);
+        if (!c->Enabled || IsStatisticsCurve(*c))
+            continue;
+        if (c->SegmentCount() == 0)
+            take(c->Points.Points());
+        for (const Tsegment &seg : c->Segments)
+            take(seg.data);
+    }
+}
+
+// The positions of a statistics command, on the data's own X: the first
+// data curve's X values ("Same as first Curve"), or N positions from the
+// data's first X to its last. The chart's X scale, fitted to the data
+// first, ends on round figures beyond the data: positions on it would miss
+// the data's frequencies and leave its first ones out.
 std::vector<double> Positions(TXYchart &xy, const TStatSettings &s)
 {
     xy.RescaleX();
-    const int n = s.SameAsFirst ? xy.Pointcount(0) : s.Points;
-    return StatPositions(xy.Xmin(), xy.Xmax(), n);
+    std::vector<double> first;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    ForEachDataList(xy, [&](const Tfpointarray &points) {
+        for (const Tfpoint &p : points) {
+            lo = std::min(lo, p.x);
+            hi = std::max(hi, p.x);
+        }
+        if (first.empty())
+            for (const Tfpoint &p : points)
+                first.push_back(p.x);
+    });
+    if (s.SameAsFirst)
+        return first;
+    if (lo > hi)
+        return {};
+    return StatPositions(lo, hi, s.Points);
+}
+
+// Statistics curves reach beyond the left scale (N sigma of a wide spread
+// does): the scale is fitted to take them, unless the user fixed it, which
+// is then said.
+void ShowStatCurves(TXYchart &xy, const QStringList &names)
+{
+    if (xy.ScaleHoldsCurves(LeftScale))
+        return;
+    if (!xy.ScaleFixed(LeftScale)) {
+        xy.Rescale(LeftScale);
+        return;
+    }
+    const QString text = "Statistics: " + names.join(QStringLiteral(" and ")) +
+                         " reach beyond the left scale set in the chart's properties; fit it to see them";
+    ShellServices().SetStatus(6, text);
+    ShellServices().AddLine(TMessageList::Messages, text);
 }
 
 // New curves filled from the values at each position: `point` gives one Y
@@ -105,6 +155,7 @@ void AddStatCurves(TChartFrame &page, const TStatSettings &s, const QStringList 
         xy->Getcurve(k)->Enabled = true;
     if (oneStep)
         xy->EndCompound();
+    ShowStatCurves(*xy, names);
     xy->Repaint();
 }
 
@@ -204,9 +255,8 @@ void FillStatisticsMenu(QMenu &menu, TChartFrame *target)
     menu.addAction(QStringLiteral("Standard deviation"), run([](TChartFrame &p) { StatSigma(p, StatSettings()); }));
     menu.addAction(QStringLiteral("N sigma"), run([](TChartFrame &p) {
                        bool ok = false;
-                       const QString answer = QInputDialog::getText(&p, QStringLiteral("N sigma"),
-                                                                    QStringLiteral("Enter integer value for N"),
-                                                                    QLineEdit::Normal, QStringLiteral("2"), &ok);
+                       const QString answer = UserPrompt().AskText(
+                           QStringLiteral("N sigma"), QStringLiteral("Enter integer value for N"), QStringLiteral("2"), &ok);
                        if (ok)
                            StatNSigma(p, StatSettings(), answer);
                    }));

@@ -1,7 +1,8 @@
 #pragma once
-// Statistics across the curves of an XY page at equally spaced X positions:
-// minimum and maximum, mean, one or N standard deviations about the mean as
-// new curves, and the distribution of the values on a new page.
+// Statistics across the curves of an XY page (each segment of a swept
+// curve counting as a curve) at the data's X positions: minimum and
+// maximum, mean, one or N standard deviations about the mean as new curves,
+// and the distribution of the values on a new page.
 
 #include <QString>
 
@@ -24,13 +25,16 @@ TStatSettings StatSettings();
 // Whether the curve is one the statistics commands added: its Info begins
 // "Statistics: ".
 bool IsStatisticsCurve(const Tcurve &c);
-// The Y values at x of every enabled data curve (not a statistics curve)
-// whose X range holds x, in curve order.
+// The Y values at x of every enabled data curve (not a statistics curve),
+// and of every segment of one, whose X range holds x, in curve order.
 std::vector<double> CollectValuesAt(const TXYchart &chart, double x);
 double MeanAt(const TXYchart &chart, double x);
 
 // Each does nothing on a page that is not an XY page with curves; too few
-// positions or no bins raise.
+// positions or no bins raise. The positions: the first data curve's X
+// values with "Same as first Curve", else s.Points from the data's first X
+// to its last. Curves beyond the left scale fit it (or, when the user fixed
+// it, are said on the status bar and the Messages list).
 void StatMinMax(TChartFrame &page, const TStatSettings &s);
 void StatMean(TChartFrame &page, const TStatSettings &s);
 void StatSigma(TChartFrame &page, const TStatSettings &s);

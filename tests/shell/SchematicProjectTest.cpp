@@ -47,6 +47,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -617,6 +618,109 @@ TEST(SchematicProject, ASweptMeasurementHasACurveOfItsOwnAndThePageStillExports)
     ASSERT_EQ(chart->Curvecount(), 1);
     EXPECT_EQ(chart->Model().CurveAt(0)->Legend, "Pad.DB.S[2,1]");
     EXPECT_EQ(chart->XY()->Getcurve(0)->Points.count(), 2);
+}
+
+// Statistics of a page holding a swept measurement take every segment:
+// the pad's S21 in dB at Rs = 50 beside a sweep of Rs over 20, 60 and 100,
+// from the main window's Statistics menu. Before, only the nominal curve and
+// the first segment counted (Mean -2.553 dB for -3.802, Min -3.522 for
+// -6.021). The statistics stand at the data's own frequencies (they stood
+// on a grid of their own, from the X scale's round start), and N sigma
+// curves beyond the left scale fit it.
+TEST(SchematicProject, StatisticsOfASweptMeasurementTakeEverySegment)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    TMainForm form;
+    TScriptedPrompt prompt;
+    const TPromptScope scope(&prompt);
+    TProjectTree &project = form.Project();
+    TSchemFrame *pad = DrawPad(project);
+    ASSERT_NE(pad, nullptr);
+    TSweep *x = project.Addsweep("Pad.Freq");
+    x->start = 0.3;
+    x->stop = 2.1;
+    x->step = 0.3;
+    TSweep *values = project.Addsweep("Rs values");
+    values->sweeptype = st_parameter;
+    values->start = 20;
+    values->stop = 100;
+    values->step = 40;
+    values->Source = "Pad";
+    values->variable = "Rs";
+    TChartFrame *chart = AddChart("Through", gtXY);
+    for (const QString &parameterSweep : {QString(), QStringLiteral("Rs values")}) {
+        const TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(MG_Port);
+            f.SubList->setCurrentRow(0);
+            f.Sources->setCurrentIndex(f.Sources->findText("Pad"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("Pad.Freq"));
+            f.ParamSweeps->setCurrentIndex(std::max(0, f.ParamSweeps->findText(parameterSweep)));
+            f.DbCheckBox->setChecked(true);
+            f.ToNode->setValue(2);
+            f.FromNode->setValue(1);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(chart), nullptr);
+    }
+    TXYchart &xy = *chart->XY();
+    ASSERT_EQ(xy.CurveCount(), 2);
+    ASSERT_EQ(xy.Getcurve(1)->SegmentCount(), 3);
+    std::vector<double> data;
+    for (const Tfpoint &p : xy.Getcurve(0)->Points.Points())
+        data.push_back(p.x);
+    ASSERT_EQ(data.size(), 7u);
+
+    // S21 = 100 / (100 + R) of a series R between 50 ohm ports, in dB.
+    std::vector<double> db;
+    for (double r : {50.0, 20.0, 60.0, 100.0})
+        db.push_back(20 * std::log10(100 / (100 + r)));
+    const double mean = std::accumulate(db.begin(), db.end(), 0.0) / 4;
+    double ss = 0;
+    for (double v : db)
+        ss += (v - mean) * (v - mean);
+    const double sd = std::sqrt(ss / 4);
+
+    chart->SetActive();
+    const auto run = [&](const QString &entry) {
+        auto *menu = form.findChild<QMenu *>(QStringLiteral("Statistics"));
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == entry) {
+                ASSERT_TRUE(a->isEnabled());
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no Statistics entry " << entry.toStdString();
+    };
+    run("Mean");
+    run("Min-max");
+    prompt.texts = {"3"};
+    run("N sigma");
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    const std::map<QString, double> want = {{"Mean", mean},
+                                            {"Min", *std::min_element(db.begin(), db.end())},
+                                            {"Max", *std::max_element(db.begin(), db.end())},
+                                            {"3Sigma+", mean + 3 * sd},
+                                            {"3Sigma-", mean - 3 * sd}};
+    for (const auto &[legend, value] : want) {
+        SCOPED_TRACE(legend.toStdString());
+        const Tcurve *c = xy.Findcurve(legend);
+        ASSERT_NE(c, nullptr);
+        const Tfpointarray &points = c->Points.Points();
+        EXPECT_EQ(points.size(), data.size());
+        for (std::size_t k = 0; k < std::min(points.size(), data.size()); ++k) {
+            EXPECT_EQ(points[k].x, data[k]) << "the data's own frequency";
+            EXPECT_NEAR(points[k].y, value, 1e-9) << points[k].x;
+        }
+    }
+    // Every curve is in view: the left scale took the 3 sigma curves.
+    EXPECT_TRUE(xy.ScaleHoldsCurves(LeftScale)) << xy.LYmin() << " to " << xy.LYmax();
+    EXPECT_LE(std::min(xy.LYmin(), xy.LYmax()), mean - 3 * sd);
+    EXPECT_GE(std::max(xy.LYmin(), xy.LYmax()), mean + 3 * sd);
 }
 
 // The kinds of voltages and currents of a page whose ports are not all at
