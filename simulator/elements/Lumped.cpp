@@ -43,7 +43,12 @@ double QualityFactor(const Tcircuit &c)
     if (!c.Properties || !c.Properties->find(QStringLiteral("Q")))
         return 0;
     const double q = c.GetPropertyDouble(QStringLiteral("Q"));
-    return q > 0 ? q : 0;
+    // Not a quality factor: it would make the part a negative resistance.
+    if (!(q >= 0) || !std::isfinite(q))
+        throw ERangeError((c.Name() + ": a quality factor Q of " + QString::number(q) +
+                           " is not 0 (lossless) or above")
+                              .toStdString());
+    return q;
 }
 
 Tcomplex LossyUnit(double Q)

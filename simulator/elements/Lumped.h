@@ -39,9 +39,9 @@ double Sqrt(double x);
 double Reflection(double Z);
 // The series form of z between pins 1 and 2, S21 computed as 1 - S11.
 void SetSeries(Tcircuit &c, const Tcomplex &z);
-// The element's quality factor "Q", 0 (lossless) when it has none or one
-// that is not above 0: an element made before the property existed reads
-// as it did.
+// The element's quality factor "Q", 0 (lossless) when it has none: an
+// element made before the property existed reads as it did. A Q below 0
+// (or not a number) raises ERangeError naming the element.
 double QualityFactor(const Tcircuit &c);
 // 1 / Q + j: the loss-to-reactance figure of a constant-Q reactance, (0, 1)
 // for a lossless one.

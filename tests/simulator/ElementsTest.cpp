@@ -171,6 +171,22 @@ TEST(Lumped, QualityFactorIsTheConstantQLoss)
             EXPECT_FALSE(e->HasLanesSP());
         }
 
+    // A Q below 0 is no quality factor (it would be a negative resistance):
+    // the solve stops, naming the part.
+    for (const bool inductor : {true, false}) {
+        Tnet net;
+        Tcircuit *bad = inductor ? static_cast<Tcircuit *>(Make<Tinductor>(net, {{"L", L}, {"Q", -5}}))
+                                 : Make<Tcapacitor>(net, {{"C", C}, {"Q", -5}});
+        bad->SetName(inductor ? "L1" : "C1");
+        try {
+            Solve(*bad, 1e9);
+            ADD_FAILURE() << "solved";
+        } catch (const ERangeError &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(inductor ? "L1" : "C1") + ": a quality factor Q of -5 is not 0 (lossless) or above");
+        }
+    }
+
     // Q = 0, and no Q at all, give the lossless part's numbers to the bit.
     for (double f : {0.0, 1e9, 3e9}) {
         Tnet net;
