@@ -63,14 +63,14 @@ Tdoublearray EyeReceive(const Tdoublearray &pattern, const Tdoublearray &impulse
     const std::size_t origin = std::min(impulse.size() / 2, y.size());
     y.erase(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(origin));
     // Past the pattern it runs on while the path still rings: up to the
-    // last sample above a thousandth of the peak.
+    // last sample above a thousandth of the peak, and one more, at rest.
     double peak = 0;
     for (double v : y)
         peak = std::max(peak, std::fabs(v));
     std::size_t end = y.size();
     while (end > pattern.size() && !(std::fabs(y[end - 1]) > 1e-3 * peak))
         --end;
-    y.resize(end);
+    y.resize(std::min(end + 1, y.size()));
     return y;
 }
 

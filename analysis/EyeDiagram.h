@@ -42,8 +42,8 @@ Tdoublearray EyeImpulse(const TEyeTiming &t, const std::function<Tcomplex(double
 // The received samples from time 0, the pattern's first sample, on: the
 // pattern convolved with an impulse response of EyeImpulse's span, past the
 // pattern's end while the response to its last samples lasts (above a
-// thousandth of the peak). Sample j is at the time of the pattern's sample
-// j: a path's delay shows as itself.
+// thousandth of the peak) and one sample on. Sample j is at the time of the
+// pattern's sample j: a path's delay shows as itself.
 Tdoublearray EyeReceive(const Tdoublearray &pattern, const Tdoublearray &impulse);
 
 // The eye's traces of 2 n samples (n samples per symbol): the start q is one
