@@ -35,12 +35,14 @@ template <class Fn> inline void RealFunction2(TRTframe &f, const char *name, Fn 
     Store(p, CheckedFloat(name, fn(x, y), x, y));
 }
 
-// One double in, a 32-bit integer out.
-template <class Fn> inline void WholeFunction(TRTframe &f, const char *name, Fn fn)
+// One double in, a 32-bit integer out: by default the low 32 bits of the
+// whole number, with CheckedInt32 a range error beyond 32 bits.
+template <class Fn> inline void WholeFunction(TRTframe &f, const char *name, Fn fn,
+                                              std::int32_t (*toInt)(const char *, double) = LowInt32)
 {
     Need(f, words<double>);
     std::uint32_t *p = f.SP - words<double>;
-    Store(p, LowInt32(name, fn(Load<double>(p))));
+    Store(p, toInt(name, fn(Load<double>(p))));
     f.SP = p + words<std::int32_t>;
 }
 
@@ -256,6 +258,26 @@ void Floor(TRTframe &f)
     WholeFunction(f, "Floor", [](double x) { return std::floor(x); });
 }
 
+void CheckedRound(TRTframe &f)
+{
+    WholeFunction(f, "Round", HalfToEven, CheckedInt32);
+}
+
+void CheckedTrunc(TRTframe &f)
+{
+    WholeFunction(f, "trunc", [](double x) { return std::trunc(x); }, CheckedInt32);
+}
+
+void CheckedCeil(TRTframe &f)
+{
+    WholeFunction(f, "Ceil", [](double x) { return std::ceil(x); }, CheckedInt32);
+}
+
+void CheckedFloor(TRTframe &f)
+{
+    WholeFunction(f, "Floor", [](double x) { return std::floor(x); }, CheckedInt32);
+}
+
 void FnCSin(TRTframe &f)
 {
     ComplexFunction(f, "CSin", [](const Tcomplex &z) { return CSin(z); });
@@ -353,6 +375,11 @@ const TBuiltinRoutine realRoutines[] = {
     {"Floor", Floor, NTint, NTfloat, 1},
 };
 
+const TBuiltinRoutine checkedWholeRoutines[] = {
+    {"Round", CheckedRound, NTint, NTfloat, 1}, {"trunc", CheckedTrunc, NTint, NTfloat, 1},
+    {"Ceil", CheckedCeil, NTint, NTfloat, 1},   {"Floor", CheckedFloor, NTint, NTfloat, 1},
+};
+
 const TBuiltinRoutine complexRoutines[] = {
     {"CSin", FnCSin, NTcomplex, NTcomplex, 1},     {"CCos", FnCCos, NTcomplex, NTcomplex, 1},
     {"CTan", FnCTan, NTcomplex, NTcomplex, 1},     {"CSinh", FnCSinh, NTcomplex, NTcomplex, 1},
@@ -390,6 +417,14 @@ const TBuiltinRoutine *FindBuiltinRoutine(const char *name)
         for (const TBuiltinRoutine &r : group)
             if (std::strcmp(r.name, name) == 0)
                 return &r;
+    return nullptr;
+}
+
+const TBuiltinRoutine *FindCheckedWholeRoutine(const char *name)
+{
+    for (const TBuiltinRoutine &r : checkedWholeRoutines)
+        if (std::strcmp(r.name, name) == 0)
+            return &r;
     return nullptr;
 }
 

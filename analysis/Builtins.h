@@ -27,6 +27,10 @@ std::span<const TBuiltinRoutine> RealBuiltinRoutines();
 std::span<const TBuiltinRoutine> ComplexBuiltinRoutines();
 // By the equation language's name, or nullptr.
 const TBuiltinRoutine *FindBuiltinRoutine(const char *name);
+// "Round", "trunc", "Ceil" and "Floor" raising a range error for a result
+// outside 32 bits, where the equation language's keep its low 32 bits: for
+// a language whose Int must hold the whole number. nullptr for other names.
+const TBuiltinRoutine *FindCheckedWholeRoutine(const char *name);
 
 // "pi", then the real functions, then the complex ones: the order decides
 // which of two overloads a look-up meets first.

@@ -89,3 +89,11 @@ std::int32_t LowInt32(const char *what, double whole)
     const auto wide = static_cast<std::int64_t>(whole);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
 }
+
+std::int32_t CheckedInt32(const char *what, double whole)
+{
+    // -2^31 and 2^31 are doubles exactly; NaN fails both tests.
+    if (!(whole >= -2147483648.0 && whole < 2147483648.0))
+        throw EMathError(std::string(what) + ": value outside the integer range");
+    return static_cast<std::int32_t>(whole);
+}

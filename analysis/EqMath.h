@@ -72,3 +72,5 @@ double RealPower(double x, double y);
 // A double rounded or cut to a whole number by the given routine, kept as
 // the low 32 bits of its 64-bit value; raises when it has no 64-bit value.
 std::int32_t LowInt32(const char *what, double whole);
+// The same whole number when it fits in 32 bits; raises when it does not.
+std::int32_t CheckedInt32(const char *what, double whole);

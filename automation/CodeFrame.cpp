@@ -610,7 +610,7 @@ void TCodeFrame::RunCommand(const QString &line)
         return;
     if (!ActiveModule->Compiled() && !Compile())
         return;
-    SetPrintTarget(&output);
+    const TPrintTargetScope printed(&output);
     AddMessage(QStringLiteral("> ") + line);
     eq->ResultType = NTvoid;
     stopAsked = false;
@@ -670,6 +670,8 @@ void TCodeFrame::Resume(const std::function<void()> &go)
     if (eq->Runtime.runstate != rs_bpstopped || eq->Running())
         return;
     stopAsked = false;
+    // What the resumed run prints is this page's, whichever page ran last.
+    const TPrintTargetScope printed(&output);
     Fdebugger.SetState(dsRunning);
     UpdateCommands();
     try {

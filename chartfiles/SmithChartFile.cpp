@@ -219,6 +219,7 @@ void Apply(TSmithChart &ch, TSmithChartPage &page, TSmithChartContent &content, 
     }
     for (const TVmarker &v : content.Vmarkers)
         ch.AddVmarker(v.Value, v.Width, v.color, v.ReadoutType);
+    const int firstMarker = ch.MarkerCount();
     for (const TSmithMarkerRec &r : content.Markers) {
         auto m = std::make_unique<Vectorchart::Tmarker>(&ch);
         m->FcurveNo = r.Curve < 0 ? -1 : first + r.Curve;
@@ -236,6 +237,7 @@ void Apply(TSmithChart &ch, TSmithChartPage &page, TSmithChartContent &content, 
         m->ShowSeg = r.ShowSeg;
         ch.AppendMarker(std::move(m));
     }
+    ch.RestoreStabMarkers(firstMarker);
     for (TSmithTextRec &r : content.Texts) {
         auto t = std::make_unique<TArbtext>();
         t->Left = r.Left;

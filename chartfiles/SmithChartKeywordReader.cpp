@@ -256,6 +256,14 @@ TSetting ReadSetting(TFileParser &p, const QString &key)
             ch.markerDigits = md;
         };
     }
+    if (key == u"DIVS") {
+        const int x = p.GetInt();
+        const int y = p.GetInt();
+        return [x, y](TSmithChart &ch, TSmithChartPage &) {
+            ch.Xinterval = x;
+            ch.Yinterval = y;
+        };
+    }
     if (key == u"SHOWRAXIS" || key == u"SHOWLAXIS") {
         const bool v = p.GetBool();
         if (key == u"SHOWRAXIS")

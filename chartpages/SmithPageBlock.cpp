@@ -537,6 +537,7 @@ void ReadSmithPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, 
         auto *m = chart.GetMarker(i);
         m->Curve = chart.GetCurve(m->FcurveNo);
     }
+    chart.RestoreStabMarkers(markersBefore);
     chart.Loading = false;
     chart.DataChanged = false;
     F.Want("EndChart");

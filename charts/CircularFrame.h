@@ -47,6 +47,8 @@ struct TCircularLayout {
     int LegendPos = 0;
     int LastCircularW = 0;
     double Fontscale = 1;
+    // The boxes of the grid's labels.
+    std::vector<QRect> GridLabels;
 };
 
 using TCircularFrame = TKeptFrame<TCircularFrameKey, TCircularLayout>;

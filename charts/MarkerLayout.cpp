@@ -308,3 +308,43 @@ std::vector<TMarkerBoxPlace> PlaceMarkerBoxes(const TMarkerLayoutInput &in)
     }
     return placed;
 }
+
+std::vector<QRect> PlaceLabels(const QRect &plot, const std::vector<TLabelWish> &labels,
+                               const std::vector<QRect> &taken, int gap)
+{
+    gap = std::max(gap, 0);
+    std::vector<QRect> drawn = taken;
+    std::vector<QRect> placed;
+    placed.reserve(labels.size());
+    for (const TLabelWish &l : labels) {
+        const QSize size(std::max(l.Wished.width(), 1), std::max(l.Wished.height(), 1));
+        const auto free = [&](const QRect &box) {
+            const QRect spaced = box.adjusted(-gap, -gap, gap, gap);
+            return std::none_of(drawn.begin(), drawn.end(), [&](const QRect &r) { return spaced.intersects(r); });
+        };
+        // From the wished place held inside the plot: a circle's label may
+        // wish to stand far beyond it.
+        const QPoint wished = HeldInside(l.Wished.topLeft(), size, plot);
+        const int step = std::max(2, size.height() / 4);
+        const int reach = std::max({std::abs(wished.x() - plot.left()), std::abs(wished.x() - plot.right()),
+                                    std::abs(wished.y() - plot.top()), std::abs(wished.y() - plot.bottom())});
+        const int rings = reach / step + 2;
+        QRect chosen(wished, size);
+        bool found = false;
+        std::unordered_set<long long> tried;
+        for (int k = 0; k <= rings && !found; ++k)
+            for (const QPoint &d : Ring(k, step)) {
+                const QPoint at = HeldInside(wished + d, size, plot);
+                if (!tried.insert((long long)at.x() << 32 ^ (unsigned)at.y()).second)
+                    continue;
+                if (free(QRect(at, size))) {
+                    chosen = QRect(at, size);
+                    found = true;
+                    break;
+                }
+            }
+        placed.push_back(chosen);
+        drawn.push_back(chosen);
+    }
+    return placed;
+}

@@ -64,3 +64,17 @@ QLine MarkerLeader(const QPoint &point, const QRect &box);
 
 // The square a marked point keeps free: its ring and the gap about it.
 QRect MarkerRingZone(const QPoint &point, int ring, int gap);
+
+// A label drawn beside what it names (a circle's level or caption, a
+// stability marker's frequency): its box where it wishes to stand.
+struct TLabelWish {
+    QRect Wished;
+    bool operator==(const TLabelWish &) const = default;
+};
+
+// One box per label, in its order: whole inside the plot, a gap apart
+// from every box of taken (what is drawn already: the grid's labels, the
+// marker boxes) and from the labels placed before it, at the free place
+// nearest to where it wishes; where no place is free, where it wished.
+std::vector<QRect> PlaceLabels(const QRect &plot, const std::vector<TLabelWish> &labels,
+                               const std::vector<QRect> &taken, int gap);

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPolygon>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -273,10 +274,27 @@ public:
         QString caption;
     };
     std::vector<TStabilityCircle> LiveStabilityCircles() const;
+    // The labels of circles as the last circular painting placed them: a
+    // named circle's text, a live stability circle's caption, the frequency
+    // of each circle of a stability marker (boxed). Each stands apart from
+    // the others, from the grid's labels and from the marker boxes.
+    struct TCircleLabel {
+        QString Text;
+        QRect Box;
+    };
+    std::vector<TCircleLabel> CircleLabels;
+    // The boxes of the grid's labels of that painting.
+    std::vector<QRect> GridLabels;
     // Adds a stability marker: both circles from the points at StabPos of
     // the curves S11, S12, S21, S22 (or S[1,1] ...), labelled with the
     // frequency. Nothing when a curve or its point is missing.
     void AddStabMarker(int Aindex);
+    // A file keeps a stability marker's point and frequency, not its
+    // circles: read back, each one's circles are worked out again from the
+    // two-port curves at its point (Findex, or the point of its frequency
+    // when Findex no longer has it). Without those curves it has none. The
+    // markers from position first on, those a read added.
+    void RestoreStabMarkers(int first = 0);
     // The indexes of the curves S11, S12, S21, S22 (each also as S[1,1] ...);
     // false when one of them is missing.
     bool TwoPortCurves(std::array<int, 4> &index) const;
@@ -467,11 +485,23 @@ private:
     // The point markers with their readout boxes, placed together, and the stability markers.
     void PaintMarkers(QPainter &c, int width);
     void PaintStabilityMarker(QPainter &c, const Tmarker &marker);
+    // A circle's label, gathered as the circles are drawn and drawn when
+    // all are placed together (PaintCircleLabels).
+    struct TCircleLabelDraw {
+        QString Text;
+        QFont Font;
+        TColor Colour = 0;
+        bool Boxed = false;
+        QRect Wished;
+    };
+    std::vector<TCircleLabelDraw> FLabelDraws;
+    void WishLabel(QPainter &c, TCircleLabelDraw label, QPoint topLeft);
+    void PaintCircleLabels(QPainter &c);
     void PaintTextBlock(QPainter &c, int width, TArbtext &text, int height);
     void PaintVmarkers(QPainter &c);
-    // Draws nothing for a circle that does not exist (CircleExists).
-    void DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
-                    double radius);
+    // Draws nothing for a circle that does not exist (CircleExists) or lies
+    // beyond the plot: false then. Its rightmost pixel in right.
+    bool DrawCircle(QPainter &c, const Tcomplex &centre, TColor colour, double radius, QPoint *right = nullptr);
     static bool CircleExists(const Tcomplex &centre, double radius);
     // The stability circles at StabPos of the S-parameter curves (ShowStabCircles).
     void PaintLiveStabilityCircles(QPainter &c);

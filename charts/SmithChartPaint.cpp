@@ -245,6 +245,11 @@ void TSmithChart::DrawCircularFrame(QPainter &c, int width, int height, bool doB
 
     c.setClipRect(PlotClip(Map));
     const TGridItems grid = gridAt(FZoom);
+    GridLabels.clear();
+    for (const TGridItem &it : grid)
+        if (it.Kind == TGridItem::Label)
+            GridLabels.emplace_back(it.L, it.T, measure.TextWidth(it.Font, it.Text),
+                                    measure.TextHeight(it.Font, it.Text));
     const QColor graph = Coloured(GraphColor, clBlack);
     const QColor fine = FColouredTraces ? ToQColor(clGray) : QColor(Qt::black);
     const QColor plot = Coloured(BackgroundColor, clWhite);
@@ -327,7 +332,7 @@ void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool do
     }
     const TCircularLayout layout = FFrame.Paint(c, width, height, std::move(key), [&](QPainter &p, const TCircularFrameKey &) {
         DrawCircularFrame(p, width, height, doBmp);
-        return TCircularLayout{Map, LegendArea, LegendPos, FLastCircularW, fontscale};
+        return TCircularLayout{Map, LegendArea, LegendPos, FLastCircularW, fontscale, GridLabels};
     });
     // The layout the frame's drawing leaves (the same where it was drawn here).
     const TSmithMap &m = layout.Map;
@@ -347,6 +352,7 @@ void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool do
     LegendPos = layout.LegendPos;
     FLastCircularW = layout.LastCircularW;
     fontscale = layout.Fontscale;
+    GridLabels = layout.GridLabels;
     c.setClipRect(PlotClip(Map));
 }
 
@@ -370,13 +376,22 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
     }
     if (ShowFreqs)
         PaintStartStop(c);
+    FLabelDraws.clear();
     PaintMarkers(c, width);
     for (int k = 0; k < CircleCount(); ++k) {
         const Tcircle &circle = *GetCircle(k);
-        DrawCircle(c, circle.Center, circle.Text, circle.color, circle.radius);
+        QPoint right;
+        if (DrawCircle(c, circle.Center, circle.color, circle.radius, &right) && !circle.Text.isEmpty()) {
+            TCircleLabelDraw label;
+            label.Text = circle.Text;
+            label.Font = ScaledChartFont(FAnnotFont, fontscale);
+            label.Colour = circle.color;
+            WishLabel(c, label, right + QPoint(2, 0));
+        }
     }
     if (ShowStabCircles)
         PaintLiveStabilityCircles(c);
+    PaintCircleLabels(c);
     for (auto &t : TextList)
         PaintTextBlock(c, width, *t, height);
     c.setClipping(false);
@@ -385,20 +400,60 @@ void TSmithChart::PaintCircularChart(QPainter &c, int width, int height, bool do
 void TSmithChart::PaintLiveStabilityCircles(QPainter &c)
 {
     for (const TStabilityCircle &k : LiveStabilityCircles()) {
-        DrawCircle(c, k.centre, QString(), k.colour, k.radius);
-        if (!CircleExists(k.centre, k.radius))
+        if (!DrawCircle(c, k.centre, k.colour, k.radius))
             continue;
         // The caption at the circle's point nearest the chart's centre, which
         // lies inside the chart for the circles that cross it.
         const Tcomplex near = CPolar(CMag(k.centre) - k.radius, CArg(k.centre));
         int X = 0, Y = 0;
         Map.ReflectionToPixel(near.r, near.i, X, Y);
-        c.save();
-        c.setFont(ScaledChartFont(FAnnotFont, fontscale));
-        SetPenColour(c, ToQColor(k.colour));
-        TextOut(c, X + 2, Y, k.caption);
-        c.restore();
+        TCircleLabelDraw label;
+        label.Text = k.caption;
+        label.Font = ScaledChartFont(FAnnotFont, fontscale);
+        label.Colour = k.colour;
+        WishLabel(c, label, QPoint(X + 2, Y));
     }
+}
+
+void TSmithChart::WishLabel(QPainter &c, TCircleLabelDraw label, QPoint topLeft)
+{
+    const QFontMetrics fm(label.Font, c.device());
+    const int pad = label.Boxed ? 2 : 0;
+    label.Wished = QRect(topLeft, QSize(fm.horizontalAdvance(label.Text) + 2 * pad, fm.height() + 2 * pad));
+    FLabelDraws.push_back(std::move(label));
+}
+
+// Placed together, apart from one another, from the grid's labels and from
+// the marker boxes; each in the colour of its circle, which tells whose it is.
+void TSmithChart::PaintCircleLabels(QPainter &c)
+{
+    CircleLabels.clear();
+    if (FLabelDraws.empty())
+        return;
+    std::vector<TLabelWish> wishes;
+    for (const TCircleLabelDraw &l : FLabelDraws)
+        wishes.push_back({l.Wished});
+    std::vector<QRect> taken = GridLabels;
+    for (const TMarkerBoxPlace &p : MarkerBoxesPlaced)
+        taken.push_back(p.Box);
+    const QRect plot = MarkerPlot(Map.GraphLeftPos, Map.GraphTopPos, Map.GraphRightPos, Map.GraphBottomPos);
+    const std::vector<QRect> places = PlaceLabels(plot, wishes, taken, 2);
+    c.save();
+    for (std::size_t k = 0; k < FLabelDraws.size(); ++k) {
+        const TCircleLabelDraw &l = FLabelDraws[k];
+        const QRect &box = places[k];
+        c.setFont(l.Font);
+        c.setPen(QPen(ToQColor(l.Colour), 1));
+        if (l.Boxed) {
+            c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
+            c.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+        const int pad = l.Boxed ? 2 : 0;
+        TextOut(c, box.left() + pad, box.top() + pad, l.Text);
+        CircleLabels.push_back({l.Text, box});
+    }
+    c.restore();
+    FLabelDraws.clear();
 }
 
 void TSmithChart::PaintRectChart(QPainter &c, int width, int height)
@@ -728,7 +783,7 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
                         pen.MoveTo(q.x(), q.y());
                         shape(q);
                     } else if (circles) {
-                        DrawCircle(d, p.Data, QString(), ToTColor(d.pen().color()), p.Radius);
+                        DrawCircle(d, p.Data, ToTColor(d.pen().color()), p.Radius);
                     } else if (freqs && !inRange) {
                         pen.MoveTo(q.x(), q.y());
                     } else {
@@ -920,9 +975,7 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
 {
     if (FChartType != Zsmith && FChartType != Ysmith)
         return;
-    const QFont saved = c.font();
-    QFont f = ScaledChartFont(saved, fontscale);
-    c.setFont(f);
+    const QFont f = ScaledChartFont(c.font(), fontscale);
     const struct {
         Tcomplex centre;
         double radius;
@@ -930,45 +983,33 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
         int digits;
     } circles[] = {{marker.Ci, marker.Ri, FColouredTraces ? clRed : clBlack, Digits},
                    {marker.Co, marker.Ro, FColouredTraces ? clBlue : clBlack, markerDigits}};
-    int hw = 0;
-    int hh = 0;
-    bool firstLabel = true;
     int row = -1;
     for (const auto &circle : circles) {
         ++row;
-        const bool exists = CircleExists(circle.centre, circle.radius);
-        QString text = QLatin1String(row == 0 ? "Source " : "Load ") + FormatReadout(circle.digits, marker.Freq) +
-                       ScreenUnits(XUnits);
+        TCircleLabelDraw label;
+        label.Text = QLatin1String(row == 0 ? "Source " : "Load ") + FormatReadout(circle.digits, marker.Freq) +
+                     ScreenUnits(XUnits);
+        label.Font = f;
+        label.Colour = circle.colour;
+        label.Boxed = true;
+        const QFontMetrics fm(f, c.device());
         int X = 0;
         int Y = 0;
-        int boxW = hw;
-        int boxH = hh;
-        if (exists) {
-            DrawCircle(c, circle.centre, QString(), circle.colour, circle.radius);
+        if (CircleExists(circle.centre, circle.radius)) {
+            DrawCircle(c, circle.centre, circle.colour, circle.radius);
+            // The box about the circle's point nearest the chart's centre.
             const Tcomplex near = CPolar(CMag(circle.centre) - circle.radius, CArg(circle.centre));
             Map.ReflectionToPixel(near.r, near.i, X, Y);
-            if (firstLabel) {
-                hw = TextWidth(c, text) / 2 + 2;
-                hh = TextHeight(c, text) / 2 + 2;
-                firstLabel = false;
-            }
-            boxW = hw;
-            boxH = hh;
         } else {
             // A circle that does not exist is not drawn; its label, above
             // (input) or below (output) the chart's centre, says so.
-            text += QStringLiteral(" no circle");
-            boxW = TextWidth(c, text) / 2 + 2;
-            boxH = TextHeight(c, text) / 2 + 2;
+            label.Text += QStringLiteral(" no circle");
             Map.ReflectionToPixel(0, 0, X, Y);
-            Y += (row == 0 ? -1 : 1) * 2 * boxH;
+            Y += (row == 0 ? -1 : 1) * (fm.height() + 4);
         }
-        c.setPen(QPen(ToQColor(circle.colour), 1));
-        c.setBrush(FBWmarkers ? QColor(Qt::white) : ToQColor(BackgroundColor));
-        Rectangle(c, X - boxW, Y - boxH, X + boxW, Y + boxH);
-        TextOut(c, X - TextWidth(c, text) / 2, Y - TextHeight(c, text) / 2, text);
+        const int w = fm.horizontalAdvance(label.Text) + 4, h = fm.height() + 4;
+        WishLabel(c, label, QPoint(X - w / 2, Y - h / 2));
     }
-    c.setFont(saved);
 }
 
 bool CurveDrawn(const TSmithChart &chart, const TVectCurve &curve)
@@ -1067,11 +1108,10 @@ bool TSmithChart::CircleExists(const Tcomplex &centre, double radius)
     return radius > 0 && std::isfinite(radius) && std::isfinite(centre.r) && std::isfinite(centre.i);
 }
 
-void TSmithChart::DrawCircle(QPainter &c, const Tcomplex &centre, const QString &text, TColor colour,
-                             double radius)
+bool TSmithChart::DrawCircle(QPainter &c, const Tcomplex &centre, TColor colour, double radius, QPoint *right)
 {
     if (!CircleExists(centre, radius))
-        return;
+        return false;
     const int s = std::abs(Map.w);
     // In doubles: a large circle's box lies beyond the range of pixel integers.
     const double rho = RoundHalfEven(radius * s);
@@ -1079,16 +1119,15 @@ void TSmithChart::DrawCircle(QPainter &c, const Tcomplex &centre, const QString 
     const double Y = Map.cy - RoundHalfEven(s * centre.i);
     if (!(X - rho <= Map.GraphRightPos && Y - rho <= Map.GraphBottomPos && X + rho >= Map.GraphLeftPos
           && Y + rho >= Map.GraphTopPos) || rho > 1e8 || std::fabs(X) > 1e8 || std::fabs(Y) > 1e8)
-        return;
+        return false;
     c.save();
     c.setPen(QPen(ToQColor(colour), 1));
     c.setBrush(Qt::NoBrush);
     c.drawEllipse(QPointF(X, Y), rho, rho);
-    if (!text.isEmpty()) {
-        c.setFont(ScaledChartFont(FAnnotFont, fontscale));
-        TextOut(c, int(X + rho + 2), int(Y), text);
-    }
     c.restore();
+    if (right)
+        *right = QPoint(int(X + rho), int(Y));
+    return true;
 }
 
 void TSmithChart::PaintTextBlock(QPainter &c, int width, TArbtext &text, int height)

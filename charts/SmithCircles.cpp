@@ -97,3 +97,36 @@ void TSmithChart::AddStabMarker(int Aindex)
     // Taken like any other edit: one step that Ctrl+Z takes back.
     AppendNewMarker(std::move(owned), true);
 }
+
+void TSmithChart::RestoreStabMarkers(int first)
+{
+    std::array<int, 4> index{};
+    const bool twoPort = TwoPortCurves(index);
+    for (int k = std::max(first, 0); k < MarkerCount(); ++k) {
+        Tmarker &m = *GetMarker(k);
+        if (m.Curve)
+            continue;
+        m.Ri = m.Ro = 0;
+        m.Ci = m.Co = Tcomplex();
+        if (!twoPort)
+            continue;
+        const TVectCurve &s11 = *GetCurve(index[0]);
+        int at = m.Findex;
+        if (at < 0 || at >= s11.PointCount(-1) || s11.GetPoint(at).Frequency != m.Freq) {
+            at = -1;
+            for (int i = 0; i < s11.PointCount(-1) && at < 0; ++i)
+                if (s11.GetPoint(i).Frequency == m.Freq)
+                    at = i;
+        }
+        std::array<Tcomplex, 4> s;
+        bool all = at >= 0;
+        for (std::size_t c = 0; c < 4 && all; ++c) {
+            const TVectCurve *crv = GetCurve(index[c]);
+            all = at < crv->PointCount(-1);
+            if (all)
+                s[c] = crv->GetPoint(at).Data;
+        }
+        if (all)
+            StabilityCircles(s[0], s[1], s[2], s[3], m.Ro, m.Ri, m.Co, m.Ci);
+    }
+}

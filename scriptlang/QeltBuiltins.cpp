@@ -112,7 +112,10 @@ void AddBuiltin(TQeltsymbolTable &root, const char *name, Tproc routine, TNumtyp
 
 void AddRoutine(TQeltsymbolTable &root, const char *name, const char *routine)
 {
-    const TBuiltinRoutine *r = FindBuiltinRoutine(routine);
+    // A rounded number that an Int cannot hold is a range error, not its low bits.
+    const TBuiltinRoutine *r = FindCheckedWholeRoutine(routine);
+    if (r == nullptr)
+        r = FindBuiltinRoutine(routine);
     if (r == nullptr)
         throw EAssertionFailed(std::string("No built-in routine ") + routine);
     AddBuiltin(root, name, r->routine, r->result, r->param, r->params == 2 ? r->param : NTvoid);

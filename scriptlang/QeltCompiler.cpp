@@ -581,12 +581,20 @@ void TQeltparser::CTif()
     const int brz = Runtime.CP - 1;
     Statement();
     if (ParseType == PTelse) {
-        MarkLine();
+        // The jump over the else part ends the then part, on its line.
         List("BRA");
         EmitWord(BRA, 0);
         const int bra = Runtime.CP - 1;
         // BRZ goes on at its data cell plus the jump, BRA one further.
         Runtime.ChangeData(brz, Runtime.CP - brz);
+        // An else on a line of its own gets a cell there, where the false
+        // branch arrives: a breakpoint on the line stops as the else part
+        // is entered, never after the then part ran.
+        if (compilingModule && ln != markedLine) {
+            MarkLine();
+            List("NOP");
+            Emit(NOP);
+        }
         Statement();
         Runtime.ChangeData(bra, Runtime.CP - bra - 1);
     } else {

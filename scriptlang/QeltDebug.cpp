@@ -4,6 +4,7 @@
 #include "numeric/Errors.h"
 #include "platform/UserPrompt.h"
 #include "platform/YieldClock.h"
+#include "scriptlang/QeltInstructions.h"
 #include "scriptlang/QeltParser.h"
 
 #include <filesystem>
@@ -117,6 +118,12 @@ TCell *TQeltparser::RunCode(bool fresh)
             const Tproc next = f.IP->Proc;
             if (next == Halt || next == nullptr)
                 break;
+            if (stepping.on) {
+                if (StepStopsAt(f.IP))
+                    break;
+                stepping.lastCell = f.IP;
+                stepping.lastWord = next;
+            }
             Runtime.Step();
             if (YieldClock::Due() && OnYield) {
                 YieldClock::Lower();
@@ -215,7 +222,10 @@ std::string TQeltparser::WhyNoStep() const
 void TQeltparser::EndOfResumedRun(TCell *stop)
 {
     if (Runtime.runstate == rs_bpstopped) {
-        CheckBreakpoint(stop);
+        if (Breakpoints.FindByAddress(stop) != nullptr)
+            CheckBreakpoint(stop);
+        else
+            ReportStop(stop);
     } else if (Runtime.runstate == rs_idle && pendingResult != NTvoid) {
         // An expression whose run a breakpoint held has its value now.
         TakeResult(pendingResult);
@@ -223,6 +233,49 @@ void TQeltparser::EndOfResumedRun(TCell *stop)
     }
 }
 
+std::unordered_set<const TCell *> TQeltparser::StatementCells() const
+{
+    std::unordered_set<const TCell *> cells;
+    for (const auto &m : ModuleList) {
+        if (!m->Compiled())
+            continue;
+        for (const Tlineinfo &info : m->lineinfo) {
+            if (info.Address == nullptr)
+                continue;
+            // A breakpoint's nil stands where the word was.
+            const TBreakPoint *bp = Breakpoints.FindByAddress(info.Address);
+            const Tproc word = bp != nullptr ? bp->SaveVal : info.Address->Proc;
+            if (word != ENTER)
+                cells.insert(info.Address);
+        }
+    }
+    return cells;
+}
+
+bool TQeltparser::StepStopsAt(const TCell *cell) const
+{
+    if (stepping.lines.contains(cell))
+        return true;
+    // A For loop's jump back lands on its test, inside its heading's line.
+    return stepping.lastWord == BRA && cell < stepping.lastCell && PlaceOf(cell).Module != nullptr;
+}
+
+void TQeltparser::ReportStop(const TCell *cell)
+{
+    const TCodePlace place = PlaceOf(cell);
+    if (place.Module == nullptr || place.Line < 0)
+        return;
+    if (place.Line < static_cast<int>(place.Module->lineinfo.size()))
+        place.Module->lineinfo[static_cast<std::size_t>(place.Line)].Currentline = true;
+    if (OnBreakpoint)
+        OnBreakpoint(place.Module->Name, place.Line);
+    else if (output != nullptr)
+        output->push_back("Break in module " + place.Module->Name + " at line " + std::to_string(place.Line));
+}
+
+// The next statement that runs, wherever it is: in a routine the line
+// calls, back in the caller after the last line, in the else part or after
+// it, at a loop's heading as it goes round again.
 void TQeltparser::Step()
 {
     if (!Paused())
@@ -230,22 +283,26 @@ void TQeltparser::Step()
     if (const std::string why = WhyNoStep(); !why.empty())
         throw ETrellinError(why);
     TBreakPoint *bp = PausedBreakpoint();
-    const TCodePlace place = PlaceOf(CommandFrame->IP);
-    Tmodule *m = bp != nullptr ? bp->Module : place.Module;
-    const int line = bp != nullptr ? bp->LineNo : place.Line;
+    TCell *from = CommandFrame->IP;
+    stepping.lines = StatementCells();
+    stepping.lastCell = from;
+    stepping.lastWord = bp != nullptr && bp->Address == from ? bp->SaveVal : from->Proc;
     LeaveBreakpoint(bp);
-    // The next line with code, within the module: after its last one the
-    // run goes on to its end.
-    int next = -1;
-    for (int k = line + 1; m != nullptr && k < static_cast<int>(m->lineinfo.size()) && next < 0; ++k)
-        if (m->getlineinfo(k).Address != nullptr)
-            next = k;
     if (bp != nullptr && bp->Istemp)
         Breakpoints.ClearBreakPoint(bp);
     Breakpoints.CurrentBreakpoint = nullptr;
-    if (next >= 0)
-        Breakpoints.SetBreakpoint(*m, next, true);
-    EndOfResumedRun(RunCode(false));
+    stepping.on = true;
+    const auto off = [this] {
+        stepping.on = false;
+        stepping.lines.clear();
+    };
+    try {
+        EndOfResumedRun(RunCode(false));
+    } catch (...) {
+        off();
+        throw;
+    }
+    off();
 }
 
 void TQeltparser::Continue()

@@ -525,6 +525,8 @@ void LEAVE(TRTframe &f)
     f.CS = link.CS;
 }
 
+void NOP(TRTframe &) {}
+
 void FORTEST(TRTframe &f)
 {
     const std::int64_t offset = Data(f);
@@ -578,7 +580,7 @@ const TScriptWord scriptWords[] = {
     WORD(VIsubI), WORD(IsubVI), WORD(IsubVR), WORD(IsubVC), WORD(FsubVI), WORD(FsubVR), WORD(FsubVC),
     WORD(VImultI), WORD(ImultVI), WORD(VIdivI), WORD(IdivVI), WORD(VImodI), WORD(ImodVI), WORD(VImodVI),
     WORD(CALL, code), WORD(ENTER, words, words), WORD(LEAVE, words),
-    WORD(BRZ, jump), WORD(BRA, jump), WORD(FORTEST, offset, jump), WORD(Halt),
+    WORD(BRZ, jump), WORD(BRA, jump), WORD(FORTEST, offset, jump), WORD(NOP), WORD(Halt),
 };
 #undef WORD
 

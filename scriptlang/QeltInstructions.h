@@ -112,6 +112,9 @@ void CALL(TRTframe &f);    // code address: pushes a return link word, goes on a
 void ENTER(TRTframe &f);   // locals words, argument words
 void LEAVE(TRTframe &f);   // result words
 void FORTEST(TRTframe &f); // counter offset, exit jump: the bound on top
+// Nothing: the first cell of a line that begins an else part, so that a
+// breakpoint there, or a step, stops as the else part is entered.
+void NOP(TRTframe &f);
 
 // What a data cell holds, so that a listing can print it and a fuzzer can
 // make one.

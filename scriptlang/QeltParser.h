@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qelt {
@@ -312,6 +313,23 @@ private:
     bool stopRequested = false;
     // The type of an expression whose run a breakpoint holds; NTvoid for none.
     TNumtype pendingResult = NTvoid;
+    // A step under way: the cells it stops before (each line's first cell
+    // but a routine's entry, whose first statement follows), and the word
+    // run last with its cell, to see a loop go round again.
+    struct TStepping {
+        bool on = false;
+        std::unordered_set<const TCell *> lines;
+        const TCell *lastCell = nullptr;
+        Tproc lastWord = nullptr;
+    };
+    TStepping stepping;
+    // Where a step stops: the next cell is a line's first, or a loop's jump
+    // back just brought the run to its test.
+    bool StepStopsAt(const TCell *cell) const;
+    // The first cells of every line with code of the compiled modules.
+    std::unordered_set<const TCell *> StatementCells() const;
+    // Tells the host where a step stopped, as a breakpoint stop is told.
+    void ReportStop(const TCell *cell);
     std::vector<TConstValue> ConstStack;
     std::vector<std::unique_ptr<std::u16string>> StringTable;
     // Choices of tentative compiles by source position, so that nested

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 using namespace qelt;
 
@@ -421,6 +422,203 @@ TEST(CodePage, RunTimeErrorsNameTheirRoutineAndLine)
         Enter(page, QStringLiteral("half(5)"));
         EXPECT_EQ(page.Messages().last(), QStringLiteral("2")) << c.name;
     }
+}
+
+// Round, trunc, Ceil and Floor give an Int: a whole number an Int cannot
+// hold is the range error, never its low 32 bits.
+TEST(CodePage, RoundingBeyondTheIntRangeIsARangeError)
+{
+    TShownPage shown("Func Whole(x: Float): Int\n"
+                     "  result := Round(x)\n"
+                     "EndProc");
+    TCodeFrame &page = shown.page;
+    Click(page, QStringLiteral("Compile"));
+    ASSERT_EQ(page.Messages().last(), QStringLiteral("Module Module1 compiled"));
+    const char *const round = "Round: value outside the integer range";
+    const struct {
+        const char *command, *message;
+    } cases[] = {
+        {"Round(2.4e9)", round},
+        {"Round(3000000000.0)", round},
+        {"Floor(-3000000000.0)", "Floor: value outside the integer range"},
+        {"Ceil(2147483648.0)", "Ceil: value outside the integer range"},
+        {"trunc(-2147483649.0)", "trunc: value outside the integer range"},
+        {"Round(2147483647.5)", round}, // to the even neighbour, 2^31
+        {"Ceil(2147483647.2)", "Ceil: value outside the integer range"},
+        {"Floor(-2147483648.2)", "Floor: value outside the integer range"},
+        {"Round(1.0e20)", round},
+        {"Whole(2.4e9)", "Round: value outside the integer range in Whole at line 2 of module Module1"},
+        // The ends of the range themselves.
+        {"Round(2147483647.4)", "2147483647"},
+        {"Round(-2147483648.5)", "-2147483648"},
+        {"trunc(-2147483648.9)", "-2147483648"},
+        {"Floor(-2147483648.0)", "-2147483648"},
+        {"Ceil(2147483646.5)", "2147483647"},
+        {"Whole(-2.6)", "-3"},
+    };
+    for (const auto &c : cases) {
+        Enter(page, QString::fromLatin1(c.command));
+        EXPECT_EQ(page.Messages().last(), QString::fromLatin1(c.message)) << c.command;
+        EXPECT_EQ(page.Debugger().State(), dsStopped) << c.command;
+    }
+}
+
+const char *const StepText = "Func Twice(n: Int): Int\n"    // 1
+                             "  result := 2 * n\n"          // 2
+                             "EndProc\n"                    // 3
+                             "Proc Main\n"                  // 4
+                             "  x := Twice(2);\n"           // 5
+                             "  Print(ItoA(x))\n"           // 6
+                             "EndProc\n"                    // 7
+                             "Func Sign(n: Int): Int\n"     // 8
+                             "  if n < 0 then\n"            // 9
+                             "    result := -1\n"           // 10
+                             "  else\n"                     // 11
+                             "    result := 1\n"            // 12
+                             "EndProc\n"                    // 13
+                             "Proc Spin(n: Int)\n"          // 14
+                             "  k := 0;\n"                  // 15
+                             "  while k < n do\n"           // 16
+                             "    k := k + 1\n"             // 17
+                             "  endwhile;\n"                // 18
+                             "  Print(\"done \" + ItoA(k))\n" // 19
+                             "EndProc\n"                    // 20
+                             "Func Fact(n: Int): Int\n"     // 21
+                             "  if n <= 1 then\n"           // 22
+                             "    result := 1\n"            // 23
+                             "  else\n"                     // 24
+                             "    result := n * Fact(n - 1)\n" // 25
+                             "EndProc\n"                    // 26
+                             "Proc Count(n: Int)\n"         // 27
+                             "  total := 0;\n"              // 28
+                             "  For i := 1 To n do\n"       // 29
+                             "    total := total + i;\n"    // 30
+                             "  Print(ItoA(total))\n"       // 31
+                             "EndProc";                     // 32
+
+// Step stops at the next statement that runs, wherever it is: in the
+// routine a line calls, back in the caller after a routine's last line, in
+// the part of an if that runs, at a loop's heading each time round, and the
+// run ends after the command's last statement. Before, Step went to the
+// next line of the text, and ran on to the end when that line did not run.
+TEST(CodePage, StepStopsAtTheNextStatementThatRuns)
+{
+    struct Case {
+        const char *name, *command;
+        int breakpoint;
+        std::vector<int> lines; // the current line after each Step; 0: the run ended
+        const char *printed;    // the last message at the end
+    };
+    const Case cases[] = {
+        {"from a routine's last line back to its caller", "Main", 2, {3, 6, 7, 0}, "4"},
+        {"into the routine a line calls", "Main", 5, {2, 3, 6, 7, 0}, "4"},
+        {"a false if goes on in its else part", "Sign(5)", 9, {11, 12, 13, 0}, "1"},
+        {"a true if passes its else part", "Sign(-5)", 9, {10, 13, 0}, "-1"},
+        {"endwhile goes back to the loop's test", "Spin(2)", 18, {16, 17, 18, 16, 19, 20, 0}, "done 2"},
+        {"a For loop's heading each time round", "Count(2)", 30, {29, 30, 29, 31, 32, 0}, "3"},
+        {"recursion steps into the inner call", "Fact(2)", 25, {22, 23, 26, 26, 0}, "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TShownPage shown(StepText);
+        TCodeFrame &page = shown.page;
+        TWatchdog watchdog(page);
+        ClickGutter(page, c.breakpoint);
+        Click(page, QStringLiteral("Compile"));
+        ASSERT_EQ(page.Messages().last(), QStringLiteral("Module Module1 compiled"));
+        Enter(page, QString::fromLatin1(c.command));
+        ASSERT_EQ(page.Debugger().State(), dsPaused);
+        ASSERT_EQ(page.CurrentLine(), c.breakpoint);
+        std::vector<int> seen;
+        for (std::size_t k = 0; k < c.lines.size() && page.Debugger().State() == dsPaused; ++k) {
+            Click(page, QStringLiteral("Step"));
+            seen.push_back(page.Debugger().State() == dsPaused ? page.CurrentLine() : 0);
+            if (seen.back() > 0) {
+                EXPECT_EQ(page.Messages().last(),
+                          QStringLiteral("Break in module Module1 at line %1").arg(seen.back()));
+                EXPECT_EQ(GutterGlyph(page.Module()->getlineinfo(seen.back() - 1)),
+                          seen.back() == c.breakpoint ? 2 : 1);
+            }
+        }
+        EXPECT_EQ(seen, c.lines);
+        EXPECT_EQ(page.Debugger().State(), dsStopped);
+        EXPECT_EQ(page.CurrentLine(), -1);
+        // What the run printed, or the command's value, among the stops.
+        const QStringList said = page.Messages().filter(QRegularExpression(QStringLiteral("^(?!Break in module )")));
+        EXPECT_EQ(said.last(), QString::fromLatin1(c.printed));
+        EXPECT_FALSE(watchdog.fired);
+    }
+}
+
+// A breakpoint on an else line stops as the else part is entered, every
+// time it is: Fact(4) stops with n = 4, 3 and 2, never after the then part
+// ran. Before, it stopped once, with n = 1, on its way out.
+TEST(CodePage, ABreakpointOnElseStopsAsTheElsePartIsEntered)
+{
+    TShownPage shown(StepText);
+    TCodeFrame &page = shown.page;
+    TWatchdog watchdog(page);
+    Click(page, QStringLiteral("Compile"));
+    ClickGutter(page, 24);
+    EXPECT_EQ(GutterGlyph(page.Module()->getlineinfo(23)), 3); // a line with code
+    Enter(page, QStringLiteral("Fact(4)"));
+    QStringList values;
+    while (page.Debugger().State() == dsPaused && values.size() < 10) {
+        EXPECT_EQ(page.CurrentLine(), 24);
+        Click(page, QStringLiteral("Symbols"));
+        QTreeWidget *list = page.Symbols().List();
+        const QTreeWidgetItem *fact = Row(list, Row(list, nullptr, QStringLiteral("Module1")), QStringLiteral("Fact"));
+        const QTreeWidgetItem *n = fact ? Row(list, const_cast<QTreeWidgetItem *>(fact), QStringLiteral("n")) : nullptr;
+        values << (n ? n->text(3) : QStringLiteral("none"));
+        page.Symbols().close();
+        Click(page, QStringLiteral("Continue"));
+    }
+    EXPECT_EQ(values, (QStringList{"4", "3", "2"}));
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("24"));
+    // Not taken: the then part runs without a stop.
+    Enter(page, QStringLiteral("Fact(1)"));
+    EXPECT_EQ(page.Debugger().State(), dsStopped);
+    EXPECT_EQ(page.Messages().last(), QStringLiteral("1"));
+    EXPECT_FALSE(watchdog.fired);
+}
+
+// Output belongs to the page whose run printed it: a run paused on one
+// page and resumed after another page ran prints into its own list.
+// Before, it printed into the list of the page that ran last.
+TEST(CodePage, APausedRunPrintsIntoItsOwnPageAfterAnotherPageRan)
+{
+    TShownPage b1("Proc Main\n"
+                  "  Print(\"b1 one\");\n"
+                  "  Print(\"b1 two\");\n"
+                  "  Print(\"b1 three\");\n"
+                  "  Print(\"b1 four\")\n"
+                  "EndProc");
+    TShownPage stk("Proc Strs\n"
+                   "  Print(\"stk\")\n"
+                   "EndProc");
+    TCodeFrame &first = b1.page;
+    TCodeFrame &second = stk.page;
+    ClickGutter(first, 2);
+    ClickGutter(first, 3);
+    Enter(first, QStringLiteral("Main"));
+    ASSERT_EQ(first.Debugger().State(), dsPaused);
+    Enter(second, QStringLiteral("Strs"));
+    EXPECT_EQ(second.Messages().last(), QStringLiteral("stk"));
+    const QStringList secondBefore = second.Messages();
+
+    Click(first, QStringLiteral("Continue"));
+    EXPECT_EQ(first.Messages().mid(first.Messages().size() - 2),
+              (QStringList{"b1 one", "Break in module Module1 at line 3"}));
+    Click(first, QStringLiteral("Step"));
+    EXPECT_EQ(first.Messages().mid(first.Messages().size() - 2),
+              (QStringList{"b1 two", "Break in module Module1 at line 4"}));
+    Click(first, QStringLiteral("Continue"));
+    EXPECT_EQ(first.Debugger().State(), dsStopped);
+    EXPECT_EQ(first.Messages().mid(first.Messages().size() - 2), (QStringList{"b1 three", "b1 four"}));
+    EXPECT_EQ(second.Messages(), secondBefore);
+    // Nor do they turn up at the other page's next run.
+    Enter(second, QStringLiteral("Strs"));
+    EXPECT_EQ(second.Messages().mid(secondBefore.size()), (QStringList{"> Strs", "stk"}));
 }
 
 const char *const SpinText = "Proc spin\n"
@@ -868,7 +1066,8 @@ TEST(CodePage, AfterAnEditAtABreakpointContinueGoesOnAndStepSaysWhyNot)
                       "Module Module1 changed since the paused run was compiled, so its lines no longer match the "
                       "code: Continue runs on with the code as it was compiled, Stop ends the run");
         } else {
-            EXPECT_EQ(page.CurrentLine(), 5);
+            // The loop goes round: its heading runs next.
+            EXPECT_EQ(page.CurrentLine(), 3);
         }
         EXPECT_TRUE(Enabled(page, "Step"));
         EXPECT_TRUE(Enabled(page, "Continue"));

@@ -65,6 +65,8 @@ void FillChart(TSmithChart &ch)
     ch.SetShowLeftAxis(false);
     ch.SetShowRightAxis(true);
     ch.SetBWmarkers(true);
+    ch.Xinterval = 4;
+    ch.Yinterval = 6;
     QFont title("Courier New");
     title.setPointSize(14);
     title.setItalic(true);
@@ -207,9 +209,9 @@ TEST(SmithChartFile, WrittenAndReadBackKeepsTheChart)
     EXPECT_EQ(dst.MarkerFont().pointSize(), 9);
     EXPECT_TRUE(dst.MarkerFont().underline());
     EXPECT_EQ(dst.MarkerFontColor, TColor(0x00FF00));
-    // The divisions are written but not read back.
-    EXPECT_EQ(dst.Xinterval, 7);
-    EXPECT_EQ(dst.Yinterval, 9);
+    // The grid's divisions come back, so the page draws the grid it had.
+    EXPECT_EQ(dst.Xinterval, 4);
+    EXPECT_EQ(dst.Yinterval, 6);
 
     ASSERT_EQ(dst.CurveCount(), 2);
     const TVectCurve &c = *dst.GetCurve(0);
@@ -339,6 +341,7 @@ void ExpectStartChart(const TSmithChart &ch)
 {
     EXPECT_EQ(ch.Title(), "Mine");
     EXPECT_EQ(ch.Impedance, 50);
+    EXPECT_EQ(ch.Xinterval, 10); // the page's own grid
     EXPECT_EQ(ch.Comments, QStringList{"my note"});
     ASSERT_EQ(ch.CurveCount(), 1);
     EXPECT_EQ(ch.GetCurve(0)->Legend, "Keep");
@@ -346,6 +349,81 @@ void ExpectStartChart(const TSmithChart &ch)
     EXPECT_EQ(ch.MarkerCount(), 1);
     EXPECT_EQ(ch.TextCount(), 0);
     EXPECT_FALSE(ch.Loading);
+}
+
+// A stability marker keeps its point and frequency in the file; read back,
+// its circles are worked out again from the curves, so the snapshot draws
+// what it drew. Its point is found by its frequency where the index no
+// longer holds it; without the curves it has no circles, and says so.
+TEST(SmithChartFile, AStabilityMarkerComesBackWithItsCircles)
+{
+    QTemporaryDir dir;
+    TSmithChart src;
+    src.XUnits = "GHz";
+    const char *const names[] = {"S11", "S12", "S21", "S22"};
+    const Tcomplex s[3][4] = {{{0.9, -0.2}, {0.02, 0.01}, {4.9, 1}, {0.6, -0.1}},
+                              {{0.8, -0.4}, {0.05, 0.03}, {3.9, 2}, {0.55, -0.3}},
+                              {{0.7, -0.5}, {0.08, 0.05}, {3.1, 2.5}, {0.5, -0.4}}};
+    for (int c = 0; c < 4; ++c) {
+        TVectCurve &crv = *src.GetCurve(src.Addcurve(names[c], "GHz", 255));
+        for (int k = 0; k < 3; ++k)
+            crv.AddPoint(k + 11, s[k][c].r, s[k][c].i, 0);
+    }
+    src.StabPos = 1;
+    src.AddStabMarker(1);
+    ASSERT_EQ(src.MarkerCount(), 1);
+    const Vectorchart::Tmarker &taken = *src.GetMarker(0);
+    ASSERT_GT(taken.Ri, 0);
+    ASSERT_GT(taken.Ro, 0);
+    TSmithChartPage page;
+    page.chart = &src;
+    QString name;
+    const QString fn = dir.filePath("snap.wqd");
+    SaveSmithChartFile(fn, page, name);
+    const QString text = ReadText(fn);
+    const QString moved = dir.filePath("moved.wqd");
+    ASSERT_TRUE(text.contains("Marker=-1\r\n  Index=1\r\n"));
+    WriteFile(dir, "moved.wqd", QString(text).replace("Marker=-1\r\n  Index=1\r\n", "Marker=-1\r\n  Index=7\r\n").split("\r\n"));
+
+    for (const QString &file : {fn, moved}) {
+        SCOPED_TRACE(file.toStdString());
+        TSmithChart dst;
+        TSmithChartPage to;
+        to.chart = &dst;
+        LoadSmithChartFile(file, to, false, name);
+        ASSERT_EQ(dst.MarkerCount(), 1);
+        const Vectorchart::Tmarker &m = *dst.GetMarker(0);
+        EXPECT_EQ(m.Curve, nullptr);
+        EXPECT_EQ(m.Freq, 12);
+        EXPECT_DOUBLE_EQ(m.Ri, taken.Ri);
+        EXPECT_DOUBLE_EQ(m.Ci.r, taken.Ci.r);
+        EXPECT_DOUBLE_EQ(m.Ci.i, taken.Ci.i);
+        EXPECT_DOUBLE_EQ(m.Ro, taken.Ro);
+        EXPECT_DOUBLE_EQ(m.Co.r, taken.Co.r);
+        EXPECT_DOUBLE_EQ(m.Co.i, taken.Co.i);
+    }
+
+    // The marker alone, its curves left out of the file.
+    TSmithChart bare;
+    auto lone = std::make_unique<Vectorchart::Tmarker>(&bare);
+    lone->Curve = nullptr;
+    lone->Findex = taken.Findex;
+    lone->Freq = taken.Freq;
+    lone->Ri = taken.Ri;
+    lone->Ci = taken.Ci;
+    lone->Ro = taken.Ro;
+    lone->Co = taken.Co;
+    bare.AppendMarker(std::move(lone));
+    page.chart = &bare;
+    const QString alone = dir.filePath("alone.wqd");
+    SaveSmithChartFile(alone, page, name);
+    TSmithChart dst;
+    TSmithChartPage to;
+    to.chart = &dst;
+    LoadSmithChartFile(alone, to, false, name);
+    ASSERT_EQ(dst.MarkerCount(), 1);
+    EXPECT_EQ(dst.GetMarker(0)->Ri, 0);
+    EXPECT_EQ(dst.GetMarker(0)->Ro, 0);
 }
 
 TEST(SmithChartFile, MergeAddsCurvesWithTheAffixAndMarkersOnTheMergedCurves)
@@ -359,6 +437,7 @@ TEST(SmithChartFile, MergeAddsCurvesWithTheAffixAndMarkersOnTheMergedCurves)
     src.AddMarker(1, -1, 0, false);
     src.AddVmarker(3, 0, 0xFF, 0);
     src.Comments = QStringList{"from other"};
+    src.Xinterval = 3;
     TSmithChartPage page;
     page.chart = &src;
     QString name;
@@ -372,6 +451,7 @@ TEST(SmithChartFile, MergeAddsCurvesWithTheAffixAndMarkersOnTheMergedCurves)
     EXPECT_EQ(name, fn);
     EXPECT_EQ(ch.Title(), "Mine");
     EXPECT_EQ(ch.Impedance, 50);
+    EXPECT_EQ(ch.Xinterval, 10); // the page's own grid
     ASSERT_EQ(ch.CurveCount(), 3);
     EXPECT_EQ(ch.GetCurve(1)->Legend, "_otherA");
     EXPECT_EQ(ch.GetCurve(2)->Legend, "_otherB");

@@ -7,10 +7,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,117 @@ TEST(SmithCircles, ACircleThatDoesNotExistIsNotDrawnAndSaysSo)
     EXPECT_EQ(st.GetMarker(0)->Ri, 0);
     const QImage labels = Render(st);
     EXPECT_FALSE(labels.isNull());
+}
+
+// The pixels in which two pictures of the same size differ.
+std::vector<QPoint> Differing(const QImage &a, const QImage &b)
+{
+    std::vector<QPoint> d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                d.emplace_back(x, y);
+    return d;
+}
+
+QRect Bounds(const std::vector<QPoint> &points)
+{
+    QRect r;
+    for (const QPoint &p : points)
+        r |= QRect(p, QSize(1, 1));
+    return r;
+}
+
+// A stability marker as a snapshot leaves it, with the circles given.
+void AddStability(TSmithChart &ch, const Tcomplex &Ci, double Ri, const Tcomplex &Co, double Ro)
+{
+    auto m = std::make_unique<Vectorchart::Tmarker>(&ch);
+    m->Curve = nullptr;
+    m->Freq = 12;
+    m->Ci = Ci;
+    m->Ri = Ri;
+    m->Co = Co;
+    m->Ro = Ro;
+    ch.AppendMarker(std::move(m));
+}
+
+// A circle's label stands apart from the grid's labels and from the other
+// circles' labels: the level of a gain circle that reaches the rim beside
+// the "∞", the source and load labels of a stability marker whose circles
+// meet at the point nearest the centre. Before, the level was written over
+// the "∞" and the load label's box hid the source label's.
+TEST(SmithCircles, CircleLabelsStandApartFromTheGridsLabelsAndEachOther)
+{
+    const auto gain = [](const QString &text, TColor annotation) {
+        TSmithChart ch;
+        ch.AnnotationFontColor = annotation;
+        ch.SetCircle(QStringLiteral("Gain"), text, Tcomplex(0.6, 0), 0.4, clGreen);
+        return Render(ch);
+    };
+    // The grid's letters: what the colour of its annotations changes.
+    const std::vector<QPoint> gridText = Differing(gain(QString(), clBlack), gain(QString(), clFuchsia));
+    ASSERT_FALSE(gridText.empty());
+    // The level's letters: what its text adds.
+    const QRect level = Bounds(Differing(gain(QStringLiteral("12.50dB"), clBlack), gain(QString(), clBlack)));
+    ASSERT_FALSE(level.isEmpty());
+    for (const QPoint &p : gridText)
+        ASSERT_FALSE(level.adjusted(-1, -1, 1, 1).contains(p)) << "a grid letter at " << p.x() << "," << p.y();
+
+    // Circles that coincide: the source label (red) is read beside the load label (blue).
+    TSmithChart st;
+    AddStability(st, Tcomplex(0.5, 0), 0.3, Tcomplex(0.5, 0), 0.3);
+    const QImage img = Render(st);
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_GT(red, 40);
+}
+
+// The same as geometry, on every surface size: every circle label's box
+// lies apart from the others, from the grid's label boxes and from the
+// marker boxes, inside the plot.
+TEST(SmithCircles, CircleLabelBoxesLieApart)
+{
+    for (const QSize size : {QSize(640, 520), QSize(300, 260), QSize(1400, 1000)}) {
+        SCOPED_TRACE(size.width());
+        TSmithChart ch;
+        TwoPortAt1GHz(ch, {"S11", "S12", "S21", "S22"},
+                      {Tcomplex(0.5, 0), Tcomplex(0.1, 0), Tcomplex(2, 0), Tcomplex(0.3, 0)});
+        ch.AddMarker(0, -1, 0, false);
+        ch.SetCircle(QStringLiteral("Gain"), QStringLiteral("12.50dB"), Tcomplex(0.6, 0), 0.4, clGreen);
+        ch.SetCircle(QStringLiteral("NF"), QStringLiteral("1.20dB"), Tcomplex(0.6, 0.01), 0.39, clMaroon);
+        AddStability(ch, Tcomplex(0.5, 0), 0.3, Tcomplex(0.5, 0), 0.3);
+        AddStability(ch, Tcomplex(0.2, 0.1), 0, Tcomplex(0.2, 0.1), 0); // no circles: labels by the centre
+        ch.ShowStabCircles = true;
+        Render(ch, size.width(), size.height());
+        QStringList texts;
+        for (const auto &label : ch.CircleLabels)
+            texts << label.Text;
+        // The live circles' captions where their circles cross the plot.
+        EXPECT_GE(texts.size(), 6) << texts.join(", ").toStdString();
+        for (const char *text : {"12.50dB", "1.20dB"})
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^Source 12"))).size(), 2);
+        EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^Load 12"))).size(), 2);
+        ASSERT_FALSE(ch.GridLabels.empty());
+        std::vector<QRect> others = ch.GridLabels;
+        for (const TMarkerBoxPlace &p : ch.MarkerBoxesPlaced)
+            others.push_back(p.Box);
+        for (const auto &label : ch.CircleLabels) {
+            SCOPED_TRACE(label.Text.toStdString());
+            for (const QRect &r : others)
+                EXPECT_FALSE(label.Box.intersects(r));
+            for (const auto &other : ch.CircleLabels) {
+                if (&other != &label) {
+                    EXPECT_FALSE(label.Box.intersects(other.Box)) << other.Text.toStdString();
+                }
+            }
+            EXPECT_TRUE(QRect(0, 0, size.width(), size.height()).contains(label.Box));
+        }
+    }
 }
 
 TEST(SmithCurveOps, ReferencePlaneTurnsThePortsCurves)

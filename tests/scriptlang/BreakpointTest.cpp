@@ -99,14 +99,15 @@ TEST(ScriptBreakpoints, StepGoesLineByLine)
     s.p.ToggleBreakpoint(2);
     ASSERT_TRUE(s.Command("count(2)"));
     std::vector<int> lines{stops.seen.back().second};
-    for (int k = 0; k < 8 && s.p.Runtime.runstate == rs_bpstopped; ++k) {
+    for (int k = 0; k < 12 && s.p.Runtime.runstate == rs_bpstopped; ++k) {
         s.p.Step();
         if (s.p.Runtime.runstate == rs_bpstopped)
             lines.push_back(stops.seen.back().second);
     }
-    // The empty line 2 has no code; the loop body (line 4) runs twice
-    // between steps; the last line with code is the routine's end.
-    EXPECT_EQ(lines, (std::vector<int>{1, 3, 4, 5, 6}));
+    // The empty line 2 has no code; each time round the loop the step
+    // stops at its heading and its body (line 4); the last line with code
+    // is the routine's end.
+    EXPECT_EQ(lines, (std::vector<int>{1, 3, 4, 3, 4, 3, 5, 6}));
     s.p.Step();
     EXPECT_EQ(s.p.Runtime.runstate, rs_idle);
     EXPECT_EQ(s.printed, (std::vector<std::string>{"3"}));

@@ -158,7 +158,7 @@ TEST(ScriptExpression, IntegersAtTheEdgesOfTheirRange)
         {"the quotient that does not fit, in a vector", "[-2147483647 - 1, 4] / -1", "", overflow},
         {"the remainder by -1 is 0", "(-2147483647 - 1) mod -1", "0", ""},
         {"a literal beyond the range", "2147483648", "", "'2147483648' is not a valid integer value"},
-        {"a rounded real keeps its low 32 bits", "Round(2147483648.0)", "-2147483648", ""},
+        {"a rounded real just past the range", "Round(2147483648.0)", "", "Round: value outside the integer range"},
         {"a rounded real beyond 64 bits", "Round(1e19)", "", "Round: value outside the integer range"},
         {"a loop up to the largest integer ends", "count(2147483645, 2147483647)", "3", ""},
         {"and its counter stops at the largest", "last(2147483646, 2147483647)", "2147483647", ""},

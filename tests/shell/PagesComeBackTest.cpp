@@ -38,9 +38,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -636,6 +638,62 @@ TEST(PagesComeBack, TheDefaultProjectGivesBackThePageInFront)
         form.ProjectFile().ClearProject();
         ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
     }
+}
+
+// A stability-circle snapshot comes back at the next start with its two
+// circles: the file keeps its point and frequency, and the circles are
+// worked out again. Before, it read "no circle" and drew nothing.
+TEST(PagesComeBack, AStabilityCircleSnapshotDrawsItsCirclesAtTheNextStart)
+{
+    double Ri = 0, Ro = 0;
+    {
+        TMainForm form;
+        TScriptedPrompt prompt;
+        TPromptScope scope(&prompt);
+        OpenDataFile(Example("amp.s2p"));
+        TChartFrame *page = Active();
+        ASSERT_TRUE(page && page->Smith());
+        form.Action(QStringLiteral("Tools/Stab Circles"))->trigger();
+        ASSERT_TRUE(page->StabCircles());
+        page->ScrollBar1->setValue(11); // 12 GHz
+        form.Action(QStringLiteral("ToolsToolBar/Stab circle snapshot"))->trigger();
+        ASSERT_EQ(page->Smith()->MarkerCount(), 1);
+        Ri = page->Smith()->GetMarker(0)->Ri;
+        Ro = page->Smith()->GetMarker(0)->Ro;
+        ASSERT_GT(Ri, 0);
+        ASSERT_GT(Ro, 0);
+        ASSERT_TRUE(form.ProjectFile().SaveConfig(QString())); // the default project
+    }
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    form.FormActivate();
+    TChartFrame *page = Chart(form, QStringLiteral("amp"));
+    ASSERT_TRUE(page && page->Smith());
+    TSmithChart &chart = *page->Smith();
+    ASSERT_EQ(chart.MarkerCount(), 1);
+    const Vectorchart::Tmarker &m = *chart.GetMarker(0);
+    EXPECT_EQ(m.Curve, nullptr);
+    EXPECT_EQ(m.Freq, 12);
+    EXPECT_NEAR(m.Ri, Ri, 1e-12 * Ri);
+    EXPECT_NEAR(m.Ro, Ro, 1e-12 * Ro);
+    // Drawn: both labels name the frequency, neither says "no circle".
+    QImage img(800, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    chart.GetCanvas(p, img.width(), img.height(), 0, 0, 0, 0, false);
+    p.end();
+    QStringList labels;
+    for (const auto &l : chart.CircleLabels)
+        labels << l.Text;
+    labels = labels.filter(QRegularExpression(QStringLiteral("^(Source|Load) \\d")));
+    ASSERT_EQ(labels.size(), 2) << labels.join(", ").toStdString();
+    EXPECT_TRUE(labels[0].startsWith("Source 12")) << labels[0].toStdString();
+    EXPECT_TRUE(labels[1].startsWith("Load 12")) << labels[1].toStdString();
+    EXPECT_FALSE(labels.join(' ').contains("no circle"));
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    // Left empty for the later tests of this process.
+    form.ProjectFile().ClearProject();
+    ASSERT_TRUE(form.ProjectFile().SaveConfig(QString()));
 }
 
 // Pages made by functions (a group delay page, a TDR page, the inverse
