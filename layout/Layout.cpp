@@ -372,12 +372,12 @@ void TLayout::DrawNodes()
     }
 }
 
-void TLayout::DrawStrayTracks()
+void TLayout::DrawCopperMarks()
 {
-    for (const Ttrack *t : MarkedTracks()) {
-        if (t->Disabled() || (t->Layer && !t->Layer->visible))
+    for (const TCopperMark &m : CopperMarks()) {
+        if (m.Item->Layer && !m.Item->Layer->visible)
             continue;
-        TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels(t->pos, t->Poly), QColor(255, 0, 0));
+        TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels({0, 0}, m.Outline), QColor(255, 0, 0));
         s.PenStyle = Qt::DashLine;
         s.PenWidth = 3;
     }
@@ -418,7 +418,7 @@ void TLayout::PaintCanvas(TDrawMethod method)
     if (!OnPaper) {
         PaintConnections();
         DrawNodes();
-        DrawStrayTracks();
+        DrawCopperMarks();
     }
     DrawDesignators();
 }
