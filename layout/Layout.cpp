@@ -354,17 +354,23 @@ void TLayout::DrawNodes()
             continue;
         for (const auto &port : pi->Ports) {
             TlayoutPort *p = port.get();
-            bool resolved = false;
+            // Resolved once something ends on it and no connection of it
+            // waits for a track: a port where two pads meet that still has
+            // a ratsnest line to a third takes a track.
+            bool reached = false, waiting = false;
             for (const auto &c : Connections) {
                 if (c->StartPort() != p && c->Endport() != p)
                     continue;
                 const TlayoutPort *s = c->StartPort(), *e = c->Endport();
                 if (c->Track || (s && e && Coincide(s->Abspos(), e->Abspos())))
-                    resolved = true;
+                    reached = true;
+                else if (c->Disabled <= 0 && !c->StartItem->Disabled() && !c->EndItem->Disabled())
+                    waiting = true;
             }
             for (const Ttrack *t : p->Tracks)
                 if (t->StartPort() == p || t->Endport() == p)
-                    resolved = true;
+                    reached = true;
+            const bool resolved = reached && !waiting;
             p->Resolved = resolved;
             if (!resolved)
                 Picture.Mark(WorldToPixel(p->Abspos()), QColor(255, 0, 0));

@@ -195,8 +195,10 @@ private:
                 M.FCursor = TLayoutCursor::Grip;
                 return;
             }
+            // Where ports of several items meet, a track starts from one
+            // that is not resolved.
             if (auto *pi = dynamic_cast<TportedItem *>(item)) {
-                if (TlayoutPort *p = pi->OverPort(X, Y)) {
+                if (TlayoutPort *p = pi->OverPort(X, Y); p && !port) {
                     M.FstartPort = p;
                     if (!p->Resolved) {
                         M.FCursor = TLayoutCursor::Port;

@@ -10,11 +10,14 @@
 #include "layout/BasicShape.h"
 #include "tests/layout/BoardCopper.h"
 #include "tests/layout/EzdxfReader.h"
+#include "tests/layout/LayoutBench.h"
 #include "tests/shell/SchematicLayoutPage.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace {
 
@@ -194,4 +197,98 @@ TEST_F(TCopperCheck, CopperOfTwoNetsTouchingIsMarkedWhateverMakesIt)
         EXPECT_TRUE(L.CopperMarks().empty());
         EXPECT_EQ(status->text(), clean);
     }
+}
+
+// R turns the selected part by 45 degrees, and the track on its port goes
+// along at once: on the status line and in the DXF exported right away,
+// before the page paints again, the track ends on the turned port. Ctrl+Z
+// turns the part back, the track with it. Before, the track stayed where
+// it was until the next painting, and an export or the status line took
+// it from there.
+TEST_F(TCopperCheck, ATurnedPartTakesItsTrackAlong)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Pi"), DrawPi);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"))->setCurrentText(QStringLiteral("TopCopper"));
+    Ttrack *track = DrawTrack(*page, QStringLiteral("L1"), 1, QStringLiteral("C2"), 0);
+    ASSERT_NE(track, nullptr);
+    TFootprint *c2 = Footprint(QStringLiteral("C2"));
+    const double turned = c2->Orientation();
+    const Tvertex middle = (c2->GetPortPos(0) + c2->GetPortPos(1)) / Tvertex(2);
+    L.SetViewWidth(12);
+    L.SetOrigin(middle);
+    page->View()->grab();
+    QTest::mouseClick(page->View(), Qt::LeftButton, {}, L.WorldToPixel(middle));
+    ASSERT_TRUE(c2->selected());
+    ASSERT_FALSE(track->selected());
+
+    QTest::keyClick(page->View(), Qt::Key_R);
+    EXPECT_DOUBLE_EQ(std::fmod(c2->Orientation() - turned + 360, 360), 315);
+    EXPECT_TRUE(OnItsPorts(*track));
+    auto *status = page->findChild<QLabel *>(QStringLiteral("LayoutStatus"));
+    EXPECT_EQ(status->text().contains(QLatin1String("copper of")), !L.CopperMarks().empty()) << status->text().toStdString();
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("turned.dxf"));
+    prompt.fileNames = {fn};
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    QString errors;
+    if (const auto top = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+        int found = 0;
+        for (const TBoardPiece &p : DxfPieces(*top, BoardCopper(schematic->Diagram(), L)))
+            if (p.Name.starts_with("DXF track")) {
+                ++found;
+                for (const Tvertex &port : {track->StartPort()->Abspos(), track->Endport()->Abspos()}) {
+                    Tpolygon at;
+                    at.AddVertex(port);
+                    EXPECT_LE(PolygonGap(p.Outline, at), 1e-6) << "the track in the DXF reaches its port";
+                }
+            }
+        EXPECT_EQ(found, 1);
+    }
+
+    CtrlZ(*page);
+    EXPECT_DOUBLE_EQ(c2->Orientation(), turned);
+    EXPECT_TRUE(OnItsPorts(*track));
+}
+
+// Where two pads meet after Snap Together on the tee (C1's and C2's), the
+// third part of their net (L1) still waits on a ratsnest line to that
+// node: a track pressed there and released on L1's pad is drawn and
+// realises the connection. Before, the node counted as resolved, so the
+// press took the part instead and no track came.
+TEST_F(TCopperCheck, ATrackStartsWhereTwoPadsMeet)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap Together"));
+    TportedItem *c1 = Ported(QStringLiteral("C1")), *c2 = Ported(QStringLiteral("C2")), *l1 = Ported(QStringLiteral("L1"));
+    ASSERT_LT(VertexDistance(c1->GetPortPos(0), c2->GetPortPos(0)), 1e-9) << "C1 and C2 meet pad to pad";
+    const auto waiting = [&L] {
+        int n = 0;
+        for (int i = 0; i < L.ConnectionCount(); ++i) {
+            const TLOconnection *c = L.Connection(i);
+            n += !c->Track && VertexDistance(c->StartPort()->Abspos(), c->Endport()->Abspos()) > 1e-6;
+        }
+        return n;
+    };
+    ASSERT_EQ(waiting(), 1) << "a ratsnest line from the node to L1";
+    L.FitView();
+    page->View()->grab();
+    const QPoint node = L.WorldToPixel(c2->GetPortPos(0)), pad = L.WorldToPixel(l1->GetPortPos(1));
+    Move(*page, node);
+    EXPECT_EQ(L.Mouse().Cursor(), TLayoutCursor::Port);
+    QTest::mousePress(page->View(), Qt::LeftButton, {}, node);
+    Move(*page, (node + pad) / 2, Qt::LeftButton);
+    Move(*page, pad, Qt::LeftButton);
+    QTest::mouseRelease(page->View(), Qt::LeftButton, {}, pad);
+    page->View()->grab();
+    auto *track = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
+    ASSERT_NE(track, nullptr) << "a track from the node";
+    EXPECT_TRUE(track->StartItem == c1 || track->StartItem == c2);
+    EXPECT_EQ(track->EndItem, l1);
+    EXPECT_TRUE(OnItsPorts(*track));
+    EXPECT_EQ(waiting(), 0) << "the track realises the connection";
+    EXPECT_TRUE(L.CopperMarks().empty());
 }

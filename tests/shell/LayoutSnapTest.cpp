@@ -558,3 +558,53 @@ TEST_F(TLayoutSnap, ATrackOnAPadOfAnotherNetIsMarkedAndKeptOffTheCopper)
     EXPECT_TRUE(L.MarkedTracks().empty());
     EXPECT_FALSE(status->text().contains(QLatin1String("copper of another net")));
 }
+
+// Both connections of the tee routed by mouse, then C1 dragged until its
+// grounded pad lies on the L1 - C2 track: the track is marked. Snap
+// Together moves no footprint (no connection waits) but draws the marked
+// track again round the other copper, as it draws a moved one: no mark is
+// left and the DXF's copper shorts nothing. Ctrl+Z puts the track back
+// where it was, marked. Before, Snap Together left the track lying on the
+// pad.
+TEST_F(TLayoutSnap, AMarkedTrackIsDrawnAgainRoundOtherCopper)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap"));
+    page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"))->setCurrentText(QStringLiteral("TopCopper"));
+    Ttrack *track = DrawTrack(*page, QStringLiteral("L1"), 1, QStringLiteral("C2"), 0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(DrawTrack(*page, QStringLiteral("C1"), 0, QStringLiteral("C2"), 0), nullptr);
+    TFootprint *c1 = Footprint(QStringLiteral("C1"));
+    const Tvertex leg = track->pos + (track->Points.GetVertex(0) + track->Points.GetVertex(1)) / Tvertex(2);
+    Drag(*page, *c1, leg - c1->GetPortPos(1));
+    ASSERT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
+    const auto places = Places(L);
+    const auto lines = TrackLines(L);
+
+    ToolBar(*page, QStringLiteral("Snap Together"));
+    page->View()->grab();
+    EXPECT_EQ(Places(L), places) << "no footprint moved";
+    EXPECT_TRUE(L.CopperMarks().empty());
+    EXPECT_TRUE(OnItsPorts(*track));
+    const TDiagramModel &D = schematic->Diagram();
+    EXPECT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "");
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("round.dxf"));
+    prompt.fileNames = {fn};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_EQ(prompt.shown, QStringList());
+    QString errors;
+    if (const auto top = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+        const std::vector<TBoardPiece> read = DxfPieces(*top, BoardCopper(D, L));
+        for (const TBoardPiece &p : read)
+            EXPECT_NE(p.Name, "unknown");
+        EXPECT_EQ(Joined(TouchingOfTwoNets(read, 1e-6)), "");
+    }
+
+    CtrlZ(*page);
+    EXPECT_EQ(TrackLines(L), lines);
+    EXPECT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
+}
