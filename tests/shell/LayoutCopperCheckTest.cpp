@@ -149,8 +149,8 @@ TEST_F(TCopperCheck, CopperOfTwoNetsTouchingIsMarkedWhateverMakesIt)
         const std::size_t items = std::size_t(L.Count());
 
         c.act(*this, *page);
-        ASSERT_FALSE(HasFailure());
-        EXPECT_EQ(status->text(), clean + c.status);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(status->text().toStdString(), (clean + c.status).toStdString());
         int dashes = 0;
         for (const TLayoutStroke *k : L.Picture.OfKind(TLayoutStroke::Polygon))
             dashes += k->PenStyle == Qt::DashLine && k->Pen == QColor(255, 0, 0);
@@ -173,7 +173,7 @@ TEST_F(TCopperCheck, CopperOfTwoNetsTouchingIsMarkedWhateverMakesIt)
         prompt.fileNames = {fn};
         prompt.shown.clear();
         ToolBar(*page, QStringLiteral("Export DXF"));
-        EXPECT_EQ(prompt.shown.join('\n'), c.warning);
+        EXPECT_EQ(prompt.shown.join('\n').toStdString(), c.warning.toStdString());
         QString errors;
         const auto top = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors);
         if (!top)
@@ -195,7 +195,7 @@ TEST_F(TCopperCheck, CopperOfTwoNetsTouchingIsMarkedWhateverMakesIt)
         // Ctrl+Z takes the edit back, and the marks go.
         CtrlZ(*page);
         EXPECT_TRUE(L.CopperMarks().empty());
-        EXPECT_EQ(status->text(), clean);
+        EXPECT_EQ(status->text().toStdString(), clean.toStdString());
     }
 }
 
