@@ -346,6 +346,15 @@ void TLayout::PaintConnections()
     }
 }
 
+bool TLayout::PortWaits(const TlayoutPort *p) const
+{
+    return std::ranges::any_of(Connections, [p](const auto &c) {
+        const TlayoutPort *s = c->StartPort(), *e = c->Endport();
+        return (s == p || e == p) && s && e && !c->Track && c->Disabled <= 0 && !c->StartItem->Disabled() &&
+               !c->EndItem->Disabled() && !Coincide(s->Abspos(), e->Abspos());
+    });
+}
+
 void TLayout::DrawNodes()
 {
     for (const auto &item : FItems) {
@@ -354,23 +363,17 @@ void TLayout::DrawNodes()
             continue;
         for (const auto &port : pi->Ports) {
             TlayoutPort *p = port.get();
-            // Resolved once something ends on it and no connection of it
-            // waits for a track: a port where two pads meet that still has
-            // a ratsnest line to a third takes a track.
-            bool reached = false, waiting = false;
+            bool resolved = false;
             for (const auto &c : Connections) {
                 if (c->StartPort() != p && c->Endport() != p)
                     continue;
                 const TlayoutPort *s = c->StartPort(), *e = c->Endport();
                 if (c->Track || (s && e && Coincide(s->Abspos(), e->Abspos())))
-                    reached = true;
-                else if (c->Disabled <= 0 && !c->StartItem->Disabled() && !c->EndItem->Disabled())
-                    waiting = true;
+                    resolved = true;
             }
             for (const Ttrack *t : p->Tracks)
                 if (t->StartPort() == p || t->Endport() == p)
-                    reached = true;
-            const bool resolved = reached && !waiting;
+                    resolved = true;
             p->Resolved = resolved;
             if (!resolved)
                 Picture.Mark(WorldToPixel(p->Abspos()), QColor(255, 0, 0));

@@ -122,6 +122,10 @@ public:
     TLOconnection *FindConnection(const TlayoutPort *p1, const TlayoutPort *p2) const;
     // The first port that a ported item reports under the pixel.
     TlayoutPort *PortAtPixel(int X, int Y) const;
+    // A connection of the port waits for a track: its ratsnest line is
+    // shown (no track, the two ports apart, nothing disabled). A resolved
+    // port where two pads meet may still wait for a third.
+    bool PortWaits(const TlayoutPort *p) const;
     int Count() const { return int(FItems.size()); }
     TlayoutItem *Item(int i) const { return FItems[std::size_t(i)].get(); }
     int PortCount() const { return int(FPorts.size()); }
