@@ -157,7 +157,8 @@ QStringList TgeometryEdit::MeasureLines() const
     if (!FMeasuring)
         return {};
     const QLocale l;
-    const double dx = Mstart.x - Mend.x, dy = Mstart.y - Mend.y;
+    // End minus start, as the layout editor measures: right and up are positive.
+    const double dx = Mend.x - Mstart.x, dy = Mend.y - Mstart.y;
     return {QStringLiteral("dX=") + l.toString(dx, 'g', 15), QStringLiteral("dY=") + l.toString(dy, 'g', 15),
             QStringLiteral("d =") + l.toString(std::hypot(dx, dy), 'g', 5)};
 }

@@ -1,11 +1,11 @@
 #include "layout/KeywordText.h"
 
+#include "data/CNumber.h"
 #include "data/FileParser.h"
-#include "numeric/Vorntypes.h"
 
 QString RealText(double x)
 {
-    return QString::fromStdString(FloatToStrDot(x));
+    return FloatToStrC(x);
 }
 
 QString BoolText(bool b)

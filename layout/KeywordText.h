@@ -1,7 +1,8 @@
 #pragma once
 // The small text forms of the planar editors' keyword files (layer stacks,
-// cell libraries): reals in the general format with a point whatever the
-// locale, booleans as "-1" and "0".
+// cell libraries, geometries): reals as the shortest text that reads back
+// to the same double, with a point whatever the locale, booleans as "-1"
+// and "0".
 
 #include <QString>
 

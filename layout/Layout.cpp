@@ -346,6 +346,15 @@ void TLayout::PaintConnections()
     }
 }
 
+bool TLayout::PortWaits(const TlayoutPort *p) const
+{
+    return std::ranges::any_of(Connections, [p](const auto &c) {
+        const TlayoutPort *s = c->StartPort(), *e = c->Endport();
+        return (s == p || e == p) && s && e && !c->Track && c->Disabled <= 0 && !c->StartItem->Disabled() &&
+               !c->EndItem->Disabled() && !Coincide(s->Abspos(), e->Abspos());
+    });
+}
+
 void TLayout::DrawNodes()
 {
     for (const auto &item : FItems) {
@@ -372,12 +381,12 @@ void TLayout::DrawNodes()
     }
 }
 
-void TLayout::DrawStrayTracks()
+void TLayout::DrawCopperMarks()
 {
-    for (const Ttrack *t : MarkedTracks()) {
-        if (t->Disabled() || (t->Layer && !t->Layer->visible))
+    for (const TCopperMark &m : CopperMarks()) {
+        if (m.Item->Layer && !m.Item->Layer->visible)
             continue;
-        TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels(t->pos, t->Poly), QColor(255, 0, 0));
+        TLayoutStroke &s = Picture.Add(TLayoutStroke::Polygon, PolyToPixels({0, 0}, m.Outline), QColor(255, 0, 0));
         s.PenStyle = Qt::DashLine;
         s.PenWidth = 3;
     }
@@ -418,7 +427,7 @@ void TLayout::PaintCanvas(TDrawMethod method)
     if (!OnPaper) {
         PaintConnections();
         DrawNodes();
-        DrawStrayTracks();
+        DrawCopperMarks();
     }
     DrawDesignators();
 }

@@ -6,6 +6,7 @@
 // shows the picture; printing and pictures paint the same way on their own
 // canvas size and margins.
 
+#include "layout/LayoutCopper.h"
 #include "layout/LayoutItem.h"
 #include "layout/LayoutPicture.h"
 #include "layout/LayoutUndo.h"
@@ -101,8 +102,8 @@ public:
     void DrawOrigin();
     void PaintConnections();
     void DrawNodes();
-    // Each marked track (MarkedTracks) framed in red dashes.
-    void DrawStrayTracks();
+    // Each piece of copper marked (CopperMarks) framed in red dashes.
+    void DrawCopperMarks();
     // Each item's designator (DesignatorOf) above its top left corner.
     void DrawDesignators();
     QFont DesignatorFont() const;
@@ -121,6 +122,10 @@ public:
     TLOconnection *FindConnection(const TlayoutPort *p1, const TlayoutPort *p2) const;
     // The first port that a ported item reports under the pixel.
     TlayoutPort *PortAtPixel(int X, int Y) const;
+    // A connection of the port waits for a track: its ratsnest line is
+    // shown (no track, the two ports apart, nothing disabled). A resolved
+    // port where two pads meet may still wait for a third.
+    bool PortWaits(const TlayoutPort *p) const;
     int Count() const { return int(FItems.size()); }
     TlayoutItem *Item(int i) const { return FItems[std::size_t(i)].get(); }
     int PortCount() const { return int(FPorts.size()); }
@@ -194,14 +199,20 @@ public:
     // their ports again; the last withheld first, so that an Undo brings
     // back what its edit took before what older edits took.
     std::vector<TLOconnection *> WithheldConnections() const;
-    // The tracks that join two pads of schematic parts which no chain of
-    // connections joins (the connections follow the nets): a track the
-    // schematic no longer wants, which would short two nets on the board.
+    // The tracks that join two pads of schematic parts on different nets
+    // (the connections follow the nets; every ground is one net): a track
+    // the schematic does not want, which would short two nets on the board.
     std::vector<const Ttrack *> StrayTracks() const;
-    // The tracks whose copper touches copper of another net on their layer
-    // (a pad, another track): a short on a board (LayoutCopper.h).
+    // The copper check over every layer (LayoutCopper.h): each piece of
+    // copper (a track, a pad, a line's metal, a shape or text drawn on
+    // copper) that touches copper of another net, or joins two nets, and
+    // each stray track; in list order. Painted in red dashes, named on the
+    // page's status line and in the item's hint, and written to DXF on the
+    // Error layer instead of as copper.
+    std::vector<TCopperMark> CopperMarks() const;
+    // The tracks marked for touching copper of another net (not stray).
     std::vector<const Ttrack *> ShortingTracks() const;
-    // Both, in list order: painted marked, written to DXF on the Error layer.
+    // The tracks among CopperMarks, in list order.
     std::vector<const Ttrack *> MarkedTracks() const;
     // What makes no copper in a DXF: tracks on a layer that is not copper
     // (IsCopperLayer), transmission lines (not vias) on one that does not

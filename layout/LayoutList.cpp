@@ -570,6 +570,12 @@ void TLayout::Redo()
 
 void TLayout::DoDataChanged()
 {
+    // A track goes along with the ports it ends on as soon as an edit moved
+    // or turned them, not at the next painting: what the page says of it
+    // (the status line, the copper check, an export) is where it lies.
+    for (const auto &item : FItems)
+        if (auto *t = dynamic_cast<Ttrack *>(item.get()); t && t->OffItsPorts())
+            t->Invalidate(true);
     if (OnDataChanged)
         OnDataChanged();
     DataChanged = true;

@@ -1,5 +1,7 @@
 #include "layout/LayoutPage.h"
 
+#include "layout/BasicShape.h"
+#include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
 #include "layout/LayerStack.h"
 #include "layout/LayerStackDialog.h"
@@ -7,7 +9,9 @@
 #include "layout/LayoutCommandMenu.h"
 #include "layout/LayoutMouse.h"
 #include "layout/LayoutState.h"
+#include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
+#include "layout/LineFootprints.h"
 #include "layout/SchematicLayout.h"
 #include "layout/SelectionPrompts.h"
 #include "layout/Track.h"
@@ -317,24 +321,58 @@ QString Counted(int n, const char *thing)
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(thing), QLatin1String(n == 1 ? "" : "s"));
 }
 
-// What the marked tracks do: "1 track joins pads the schematic does not
-// join", "2 tracks touch copper of another net" (a track doing both is
-// counted as joining).
-QStringList TrackMarks(const TLayout &layout)
+// What the marked copper does, each kind of piece and fault on its own:
+// "1 track joins pads the schematic does not join", "2 tracks touch copper
+// of another net", "2 pads touch copper of another net", "1 shape joins
+// copper of two nets". Pads count one by one, other items once.
+QStringList CopperMarkLines(const TLayout &layout)
 {
-    const std::vector<const Ttrack *> stray = layout.StrayTracks();
-    const int joining = int(stray.size());
-    const int touching = int(std::ranges::count_if(layout.ShortingTracks(), [&stray](const Ttrack *t) {
-        return std::ranges::find(stray, t) == stray.end();
-    }));
-    QStringList marks;
-    if (joining)
-        marks << QStringLiteral("%1 %2 pads the schematic does not join")
-                     .arg(Counted(joining, "track"), QLatin1String(joining == 1 ? "joins" : "join"));
-    if (touching)
-        marks << QStringLiteral("%1 %2 copper of another net")
-                     .arg(Counted(touching, "track"), QLatin1String(touching == 1 ? "touches" : "touch"));
-    return marks;
+    struct TKind {
+        const char *Thing;
+        TCopperFault Fault;
+        bool (*Is)(const TlayoutItem *);
+    };
+    const auto track = +[](const TlayoutItem *i) { return dynamic_cast<const Ttrack *>(i) != nullptr; };
+    const auto pad = +[](const TlayoutItem *i) { return dynamic_cast<const TFootprint *>(i) != nullptr; };
+    const auto line = +[](const TlayoutItem *i) { return dynamic_cast<const TLineFootprint *>(i) != nullptr; };
+    const auto shape = +[](const TlayoutItem *i) { return dynamic_cast<const TbasicShape *>(i) != nullptr; };
+    const auto text = +[](const TlayoutItem *i) { return dynamic_cast<const Tlayouttext *>(i) != nullptr; };
+    const TKind kinds[] = {
+        {"track", TCopperFault::Stray, track},          {"track", TCopperFault::Touching, track},
+        {"pad", TCopperFault::Touching, pad},           {"transmission line", TCopperFault::Touching, line},
+        {"track", TCopperFault::Joining, track},        {"pad", TCopperFault::Joining, pad},
+        {"shape", TCopperFault::Joining, shape},        {"text", TCopperFault::Joining, text},
+    };
+    const std::vector<TCopperMark> marks = layout.CopperMarks();
+    QStringList lines;
+    for (const TKind &k : kinds) {
+        std::vector<const TlayoutItem *> items;
+        int pieces = 0;
+        for (const TCopperMark &m : marks)
+            if (m.Fault == k.Fault && k.Is(m.Item)) {
+                ++pieces;
+                if (std::ranges::find(items, m.Item) == items.end())
+                    items.push_back(m.Item);
+            }
+        const int n = k.Is == pad ? pieces : int(items.size());
+        if (n == 0)
+            continue;
+        const bool one = n == 1;
+        switch (k.Fault) {
+        case TCopperFault::Stray:
+            lines << QStringLiteral("%1 %2 pads the schematic does not join")
+                         .arg(Counted(n, k.Thing), QLatin1String(one ? "joins" : "join"));
+            break;
+        case TCopperFault::Touching:
+            lines << QStringLiteral("%1 %2 copper of another net")
+                         .arg(Counted(n, k.Thing), QLatin1String(one ? "touches" : "touch"));
+            break;
+        case TCopperFault::Joining:
+            lines << QStringLiteral("%1 %2 copper of two nets").arg(Counted(n, k.Thing), QLatin1String(one ? "joins" : "join"));
+            break;
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -354,7 +392,7 @@ void TLayoutFrame::ShowStatus()
         }
     QString text = QStringLiteral(" %1, %2").arg(Counted(footprints, "footprint"),
                                                  Counted(FLayout->ConnectionCount(), "connection"));
-    for (const QString &mark : TrackMarks(*FLayout))
+    for (const QString &mark : CopperMarkLines(*FLayout))
         text += QStringLiteral("; ") + mark + QStringLiteral(" (dashed red)");
     if (!missing.isEmpty())
         text += QStringLiteral("; no footprint for ") + missing.join(QStringLiteral("; "));
@@ -592,7 +630,7 @@ bool TLayoutFrame::ExportDXF()
         return false;
     FLayout->ExportDXF(fn);
     QStringList said;
-    for (const QString &mark : TrackMarks(*FLayout))
+    for (const QString &mark : CopperMarkLines(*FLayout))
         said << mark + QStringLiteral(": written on the layer Error, not as copper.");
     if (const TLayout::TOffCopper off = FLayout->OffCopper(); off.Tracks + off.Lines > 0) {
         QStringList what;

@@ -25,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <optional>
 
 QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
 {
@@ -56,13 +57,18 @@ QString LayoutItemHint(const TlayoutItem *item, int X, int Y)
     if (auto *p = dynamic_cast<const TportedItem *>(item))
         if (const TlayoutPort *port = p->OverPort(X, Y))
             text += QStringLiteral(", port %1").arg(p->NodeIndex(port) + 1);
-    if (auto *t = dynamic_cast<const Ttrack *>(item); t && t->parent) {
-        const std::vector<const Ttrack *> stray = t->parent->StrayTracks();
-        const std::vector<const Ttrack *> shorting = t->parent->ShortingTracks();
-        if (std::ranges::find(stray, t) != stray.end())
+    // What the copper check marks the item for, the worst first.
+    if (item->parent) {
+        std::optional<TCopperFault> worst;
+        for (const TCopperMark &m : item->parent->CopperMarks())
+            if (m.Item == item && (!worst || int(m.Fault) < int(*worst)))
+                worst = m.Fault;
+        if (worst == TCopperFault::Stray)
             text += QStringLiteral(", joining pads the schematic does not join");
-        else if (std::ranges::find(shorting, t) != shorting.end())
+        else if (worst == TCopperFault::Touching)
             text += QStringLiteral(", touching copper of another net");
+        else if (worst == TCopperFault::Joining)
+            text += QStringLiteral(", joining copper of two nets");
     }
     return text;
 }

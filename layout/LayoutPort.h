@@ -37,6 +37,12 @@ public:
     int PortNum = 0;
     bool Shownum = false;
     bool Resolved = false;
+    // The net the schematic puts the held port on without a wire to another
+    // footprint: "GND" for every pin wired to a ground, a rail's name for
+    // one wired to a rail; empty for none. Ports of one common net are one
+    // net (the board joins its grounds through its ground plane). Set by
+    // the schematic the layout follows; a copy is on none.
+    QString CommonNet;
     QPolygon Gpoints; // pixel corners of the grip box of the last painting
     Tpolygon Grips; // grip box, relative to pos
     std::vector<Ttrack *> Tracks; // attached tracks, not owned

@@ -9,6 +9,7 @@
 #include "layout/LayerStack.h"
 #include "layout/Layout.h"
 #include "layout/LayoutCopper.h"
+#include "layout/LayoutText.h"
 #include "layout/LineFootprints.h"
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
@@ -153,52 +154,28 @@ void TLayout::LayersChanged()
 
 std::vector<const Ttrack *> TLayout::StrayTracks() const
 {
-    // What the connections join, port by port.
-    std::unordered_map<const TlayoutPort *, const TlayoutPort *> up;
-    const auto root = [&up](const TlayoutPort *p) {
-        for (auto it = up.find(p); it != up.end() && it->second != p; it = up.find(p))
-            p = it->second;
-        return p;
-    };
-    for (const auto &c : Connections) {
-        const TlayoutPort *s = c->StartPort(), *e = c->Endport();
-        if (s && e && root(s) != root(e))
-            up[root(s)] = root(e);
-    }
-    // Only pads of parts on a schematic have nets to join; a track to a pad
-    // the user placed joins no net.
-    const auto onSheet = [](const TportedItem *item) { return item && item->Symbol; };
-    std::vector<const Ttrack *> stray;
-    for (const auto &item : FItems)
-        if (const auto *t = dynamic_cast<const Ttrack *>(item.get())) {
-            const TlayoutPort *s = t->StartPort(), *e = t->Endport();
-            if (s && e && onSheet(t->StartItem) && onSheet(t->EndItem) && root(s) != root(e))
-                stray.push_back(t);
-        }
-    return stray;
+    return TLayoutCopper(*this).StrayTracks();
+}
+
+std::vector<TCopperMark> TLayout::CopperMarks() const
+{
+    return TLayoutCopper(*this).Marks();
 }
 
 std::vector<const Ttrack *> TLayout::ShortingTracks() const
 {
-    const TLayoutCopper copper(*this);
-    const std::vector<TCopperPiece> pieces = copper.Pieces();
     std::vector<const Ttrack *> shorting;
-    for (const TCopperPiece &t : pieces)
-        if (const auto *track = dynamic_cast<const Ttrack *>(t.Item);
-            track && std::ranges::any_of(pieces, [&t](const TCopperPiece &o) {
-                return o.Item != t.Item && TLayoutCopper::Shorts(t, o);
-            }))
-            shorting.push_back(track);
+    for (const TCopperMark &m : CopperMarks())
+        if (const auto *t = dynamic_cast<const Ttrack *>(m.Item); t && m.Fault != TCopperFault::Stray)
+            shorting.push_back(t);
     return shorting;
 }
 
 std::vector<const Ttrack *> TLayout::MarkedTracks() const
 {
-    const std::vector<const Ttrack *> stray = StrayTracks(), shorting = ShortingTracks();
     std::vector<const Ttrack *> marked;
-    for (const auto &item : FItems)
-        if (const auto *t = dynamic_cast<const Ttrack *>(item.get());
-            t && (std::ranges::find(stray, t) != stray.end() || std::ranges::find(shorting, t) != shorting.end()))
+    for (const TCopperMark &m : CopperMarks())
+        if (const auto *t = dynamic_cast<const Ttrack *>(m.Item))
             marked.push_back(t);
     return marked;
 }
@@ -225,15 +202,52 @@ TLayout::TOffCopper TLayout::OffCopper() const
 
 // ---------------------------------------------------------------- DXF
 
+namespace {
+
+const QString ErrorLayerName = QStringLiteral("Error");
+
+QString LayerName(const void *layer)
+{
+    return layer ? static_cast<const Tlayer *>(layer)->Name : QStringLiteral("0");
+}
+
+// The item's outlines, each on its layer but those marked, which go on
+// Error: a footprint's polygons one by one (no block: a marked pad of it
+// must not come with the rest), a line's one or two outlines, a text's
+// glyphs, a track's or a shape's outline.
+void WriteMarkedDXF(QStringList &f, const TlayoutItem &item, const std::vector<int> &marked)
+{
+    const auto on = [&marked](int k, const QString &layer) {
+        return std::ranges::find(marked, k) != marked.end() ? ErrorLayerName : layer;
+    };
+    if (const auto *fp = dynamic_cast<const TFootprint *>(&item)) {
+        for (std::size_t k = 0; k < fp->Polygons.size(); ++k)
+            DxfPolyline(f, fp->Polygons[k], fp->pos, on(int(k), LayerName(fp->Polygons[k].Layer)));
+    } else if (const auto *p = dynamic_cast<const TportedItem *>(&item)) {
+        DxfPolyline(f, p->Poly, p->pos, on(0, LayerName(p->Layer)));
+        if (p->Poly2.Fsize > 0)
+            DxfPolyline(f, p->Poly2, p->pos, on(1, LayerName(p->Layer)));
+    } else if (const auto *t = dynamic_cast<const Tlayouttext *>(&item)) {
+        for (std::size_t k = 0; k < t->Polygons.size(); ++k)
+            DxfPolyline(f, t->Polygons[k], t->pos, on(int(k), LayerName(t->Layer)));
+    } else {
+        DxfPolyline(f, item.Poly, item.pos, ErrorLayerName);
+    }
+}
+
+} // namespace
+
 void TLayout::WriteDXF(QStringList &f) const
 {
-    // A stray or shorting track would short two nets as copper: it goes on
+    // Copper the check marks would short two nets on a board: it goes on
     // the stack's Error layer (TLayerStack::ErrorLayer), drawn where the
     // user finds it and not taken for copper by a board house.
-    const std::vector<const Ttrack *> stray = MarkedTracks();
+    std::unordered_map<const TlayoutItem *, std::vector<int>> marked;
+    for (const TCopperMark &m : CopperMarks())
+        marked[m.Item].push_back(m.Index);
     for (const auto &item : FItems) {
-        if (std::ranges::find(stray, item.get()) != stray.end())
-            DxfPolyline(f, item->Poly, item->pos, QStringLiteral("Error"));
+        if (const auto it = marked.find(item.get()); it != marked.end())
+            WriteMarkedDXF(f, *item, it->second);
         else
             item->WriteDXF(f);
     }

@@ -1,8 +1,9 @@
 // Snap Together: the footprints turned and moved so that the ports their
 // connections join meet, none on another nor on copper of another net (the
 // tracks that stay are obstacles), the tracks going along or drawn again
-// round other nets' copper; one undo step. A track that finds no way clear
-// is left marked as shorting (TLayout::ShortingTracks).
+// round other nets' copper, as is a track marked for touching copper of
+// another net where its footprints stay; one undo step. A track that finds
+// no way clear is left marked as shorting (TLayout::ShortingTracks).
 
 #include "layout/Layout.h"
 #include "layout/LayoutCopper.h"
@@ -519,7 +520,11 @@ void Reroute(Ttrack &t, const std::vector<TportedItem *> &items, const TLayoutCo
         Tpolygon outline;
         PathToPolygon(line, Pet_flush, t.JointType, outline, t.Trackwidth);
         const TCopperPiece piece = copper.TrackPiece(t, outline);
-        return std::ranges::none_of(others, [&](const TCopperPiece &o) { return TLayoutCopper::Shorts(piece, o, gap); });
+        // Copper of no net is kept off too: it would carry the track's net
+        // on to what it touches.
+        return std::ranges::none_of(others, [&](const TCopperPiece &o) {
+            return TLayoutCopper::Shorts(piece, o, gap) || (o.Nets.empty() && TLayoutCopper::Touch(piece, o, gap));
+        });
     };
     Tpolygon line;
     if (const auto it = std::ranges::find_if(ways, [&](const Tpolygon &w) { return clearBy(w, CopperGap); });
@@ -533,7 +538,7 @@ void Reroute(Ttrack &t, const std::vector<TportedItem *> &items, const TLayoutCo
         TPextents area{std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x), std::min(a.y, b.y)};
         for (const TCopperPiece &o : others) {
             area.Merge(o.Box);
-            if (o.Layer == t.Layer && !o.Nets.empty() && !TLayoutCopper::ShareNet(self, o))
+            if (o.Layer == t.Layer && (o.Nets.empty() || !TLayoutCopper::ShareNet(self, o)))
                 obstacles.push_back(o.Outline.Copy());
         }
         const double margin = 10 * std::max(t.Trackwidth, 0.5);
@@ -573,11 +578,14 @@ void TLayout::SnapTogether(const std::function<bool(const TLOconnection &)> &joi
         const auto it = plan.Spots().find(const_cast<TportedItem *>(i));
         return it != plan.Spots().end() && it->second.Moved() ? &it->second : nullptr;
     };
+    // The tracks to draw again: those on footprints that move, and those
+    // marked for touching copper of another net where they lie.
+    const std::vector<const Ttrack *> shorting = ShortingTracks();
     std::vector<Ttrack *> tracks;
     for (Ttrack *t : all)
-        if (moved(t->StartItem) || moved(t->EndItem))
+        if (moved(t->StartItem) || moved(t->EndItem) || std::ranges::find(shorting, t) != shorting.end())
             tracks.push_back(t);
-    if (std::ranges::none_of(items, moved))
+    if (std::ranges::none_of(items, moved) && tracks.empty())
         return;
 
     BeginUpdate();

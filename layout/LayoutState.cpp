@@ -1,5 +1,6 @@
 #include "layout/LayoutState.h"
 
+#include "data/CNumber.h"
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-// Places are written to the last bit: a track folding back on itself
-// keeps its outline only while its points stay exactly in line.
+// Places are written to the last bit, as the shortest text that reads
+// back: a track folding back on itself keeps its outline only while its
+// points stay exactly in line.
 QString ExactText(double v)
 {
-    return QString::number(v, 'g', 17);
+    return FloatToStrC(v);
 }
 
 QString VertexText(const Tvertex &v)

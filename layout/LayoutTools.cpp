@@ -185,6 +185,7 @@ private:
     void Hover(int X, int Y)
     {
         bool port = false;
+        int nearest = 0;
         M.FstartPort = nullptr;
         for (int i = 0; i < L.Count(); ++i) {
             TlayoutItem *item = L.Item(i);
@@ -195,13 +196,25 @@ private:
                 M.FCursor = TLayoutCursor::Grip;
                 return;
             }
+            // A track starts from a port that is not resolved, or that a
+            // connection still waits on (where two pads meet, a ratsnest
+            // line may run on to a third); of several such under the
+            // pointer, from the nearest.
             if (auto *pi = dynamic_cast<TportedItem *>(item)) {
-                if (TlayoutPort *p = pi->OverPort(X, Y)) {
-                    M.FstartPort = p;
-                    if (!p->Resolved) {
-                        M.FCursor = TLayoutCursor::Port;
-                        port = true;
+                TlayoutPort *p = pi->OverPort(X, Y);
+                if (!p)
+                    continue;
+                const QPoint at = L.WorldToPixel(p->Abspos());
+                const int distance = std::max(std::abs(at.x() - X), std::abs(at.y() - Y));
+                if (!p->Resolved || L.PortWaits(p)) {
+                    if (!port || distance < nearest) {
+                        M.FstartPort = p;
+                        nearest = distance;
                     }
+                    M.FCursor = TLayoutCursor::Port;
+                    port = true;
+                } else if (!port) {
+                    M.FstartPort = p;
                 }
             }
         }

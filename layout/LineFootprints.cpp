@@ -2,6 +2,8 @@
 
 #include "layout/LayerStack.h"
 #include "layout/Layout.h"
+#include "layout/Layout3D.h"
+#include "layout/LayoutCopper.h"
 #include "numeric/Quantities.h"
 #include "simulator/Property.h"
 
@@ -77,4 +79,17 @@ std::unique_ptr<TlayoutItem> TLineFootprint::Clone() const
     auto c = std::make_unique<TLineFootprint>(parent, FKind, nullptr);
     c->Assign(*this);
     return c;
+}
+
+void TLineFootprint::Paint3D(TLayoutScene3D &scene) const
+{
+    if (!Layer || !Layer->visible)
+        return;
+    if (FKind == TFootprintKind::Via) {
+        TportedItem::Paint3D(scene);
+        return;
+    }
+    const Tlayer *metal = LineMetalLayer(parent ? parent->Layers : nullptr, Layer);
+    for (int n = 0; n < (Poly2.Fsize > 0 ? 2 : 1); ++n)
+        ExtrudePolygon(scene, GetAbsPoly(n), metal->color(), metal->filled, metal->Offset, metal->Depth);
 }

@@ -23,6 +23,9 @@ public:
     // from, or always with force.
     void Invalidate(bool force) override;
     void SetXflipped(bool v) override;
+    // The metal where it lies (LineMetalLayer): a line made on the board's
+    // substrate is drawn as thick as the copper on top of it, in its colour.
+    void Paint3D(TLayoutScene3D &scene) const override;
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;
 

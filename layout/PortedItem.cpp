@@ -109,14 +109,19 @@ void TportedItem::Assign(const TlayoutItem &a)
 void TportedItem::ReplacePorts(std::vector<std::unique_ptr<TlayoutPort>> ports)
 {
     std::vector<std::vector<Ttrack *>> tracks;
-    for (const auto &port : Ports)
+    std::vector<QString> common; // the schematic's, not the item's state
+    for (const auto &port : Ports) {
         tracks.push_back(std::exchange(port->Tracks, {}));
+        common.push_back(port->CommonNet);
+    }
     Ports = std::move(ports);
     for (std::size_t i = 0; i < Ports.size(); ++i) {
         Ports[i]->Holder = this;
         Ports[i]->Tracks.clear();
-        if (i < tracks.size())
+        if (i < tracks.size()) {
             Ports[i]->Tracks = std::move(tracks[i]);
+            Ports[i]->CommonNet = common[i];
+        }
     }
     // Tracks on ports the new list lacks are let go.
     for (std::size_t i = Ports.size(); i < tracks.size(); ++i)

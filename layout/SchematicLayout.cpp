@@ -7,6 +7,7 @@
 #include "layout/SubCircuit.h"
 #include "layout/Track.h"
 #include "schematic/DiagramModel.h"
+#include "schematic/SymbolLibrary.h"
 #include "simulator/Circuit.h"
 #include "simulator/CompType.h"
 #include "simulator/ElementDefinitions.h"
@@ -309,6 +310,62 @@ int FollowNets(TLayout &layout, const std::vector<std::vector<TNetPin>> &nets)
     return made;
 }
 
+// The net a ground or a rail puts the pins wired to it on, as the netlist
+// numbers them: "GND" for every ground, the rail's designator for each
+// rail; empty for another symbol.
+QString CommonNetOf(const schem::Tsymbol &s)
+{
+    const QString def = s.FLibItem ? s.FLibItem->Name() : QString();
+    if (def.compare(QLatin1String("GND"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("GND");
+    if (def.compare(QLatin1String("RAIL"), Qt::CaseInsensitive) == 0)
+        return s.RefDesig().toUpper();
+    return {};
+}
+
+// Every footprint port learns the common net its pin's wires reach, if
+// any: pins wired to grounds are one net on the board (its ground plane)
+// with no connection between them in the layout, so no ratsnest line and
+// no snapping ground pad to ground pad, and a track between two is none
+// the schematic does not want.
+void MarkCommonNets(const TDiagramModel &diagram)
+{
+    std::unordered_map<const TSchNode *, const TSchNode *> up;
+    const auto root = [&up](const TSchNode *n) {
+        for (auto it = up.find(n); it != up.end(); it = up.find(n))
+            n = it->second;
+        return n;
+    };
+    for (int i = 0; i < diagram.ConnectionCount(); ++i) {
+        const Tconnection *w = diagram.GetConnection(i);
+        const TSchNode *a = root(w->StartNode()), *b = root(w->EndNode());
+        if (a && b && a != b)
+            up[a] = b;
+    }
+    std::unordered_map<const TSchNode *, QString> common;
+    for (const auto &item : diagram.Items())
+        if (const auto *s = dynamic_cast<const schem::Tsymbol *>(item.get()))
+            if (const QString net = CommonNetOf(*s); !net.isEmpty())
+                for (const auto &pin : s->Nodes)
+                    if (pin) {
+                        QString &at = common[root(pin.get())];
+                        if (at != QLatin1String("GND")) // a rail wired to a ground is ground
+                            at = net;
+                    }
+    for (const auto &item : diagram.Items()) {
+        const auto *s = dynamic_cast<const schem::Tsymbol *>(item.get());
+        TportedItem *fp = s && !s->Nodes.empty() ? FootprintOf(s->Nodes.front().get()) : nullptr;
+        if (!fp)
+            continue;
+        for (int k = 0; k < s->NodeCount(); ++k)
+            if (TlayoutPort *port = fp->Port(PortOfPin(*fp, k)))
+                if (const TSchNode *pin = s->Nodes[std::size_t(k)].get()) {
+                    const auto it = common.find(root(pin));
+                    port->CommonNet = it == common.end() ? QString() : it->second;
+                }
+    }
+}
+
 } // namespace
 
 TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, TcellLibrary *cells)
@@ -376,6 +433,7 @@ TSchematicLayout LinkSchematicLayout(TDiagramModel &diagram, TLayout &layout, Tc
     PlaceFootprints(diagram, made);
 
     r.Connections = FollowNets(layout, Nets(diagram));
+    MarkCommonNets(diagram);
     // Only the new footprints snap onto their neighbours: the others hold
     // still as if locked while they do.
     std::vector<TlayoutItem *> unlocked;
@@ -440,6 +498,7 @@ int FollowSchematicNets(TDiagramModel &diagram, TLayout &layout)
     const bool was = layout.Loading;
     layout.Loading = true;
     const int made = FollowNets(layout, Nets(diagram));
+    MarkCommonNets(diagram);
     layout.Loading = was;
     return made;
 }

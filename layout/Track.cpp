@@ -142,6 +142,14 @@ std::unique_ptr<TlayoutItem> Ttrack::Clone() const
     return c;
 }
 
+bool Ttrack::OffItsPorts() const
+{
+    if (!StartItem || !EndItem || Points.Fsize == 0)
+        return false;
+    const TlayoutPort *s = StartPort(), *e = Endport();
+    return (s && !Near(Points.First(), s->Abspos() - pos)) || (e && !Near(Points.Last(), e->Abspos() - pos));
+}
+
 TPextents Ttrack::GetExtents() const
 {
     return GetAbsPoly().Getextents();
@@ -173,11 +181,8 @@ void Ttrack::Paint(const Tvertex &offset, TDrawMethod method, const Tlayer *laye
         if (TLOconnection *c = parent->FindConnection(sp, ep))
             LinkTrack(this, c);
         Invalidate(true);
-    } else {
-        TlayoutPort *s = StartPort();
-        TlayoutPort *e = Endport();
-        if ((s && !Near(Points.First(), s->Abspos() - pos)) || (e && !Near(Points.Last(), e->Abspos() - pos)))
-            Invalidate(true);
+    } else if (OffItsPorts()) {
+        Invalidate(true);
     }
     TlayoutItem::Paint(offset, method, layer);
 }

@@ -20,6 +20,9 @@ public:
     TLOconnection *Connection() const { return static_cast<TLOconnection *>(Symbol); }
 
     void Invalidate(bool force) override;
+    // An end lies away from the port it is attached to (its footprint moved
+    // or turned): Invalidate takes it there.
+    bool OffItsPorts() const;
     bool OverVertex(int, int, Tvertex &) const override { return false; }
     void Assign(const TlayoutItem &a) override;
     std::unique_ptr<TlayoutItem> Clone() const override;

@@ -100,6 +100,7 @@ void TMainForm::PrintAll1Click()
 void TMainForm::PrintPreview1Click()
 {
     TMultiPrintForm preview(Project(), this);
+    preview.FrontPage = TPageFrame::ActiveFrame.data();
     // Pages that are no project item but print: layouts and geometries.
     preview.MorePages = [this] {
         QList<std::pair<QString, QWidget *>> pages;

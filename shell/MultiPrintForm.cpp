@@ -157,8 +157,12 @@ void TMultiPrintForm::FormActivate()
     if (MorePages)
         for (const auto &[name, page] : MorePages())
             FSources->addItem(name, QVariant::fromValue<QObject *>(page));
+    int front = 0;
+    for (int i = 0; FrontPage && i < FSources->count(); ++i)
+        if (FSources->itemData(i).value<QObject *>() == FrontPage.data())
+            front = i;
     if (FSources->count() > 0)
-        FSources->setCurrentIndex(0);
+        FSources->setCurrentIndex(front);
     FFrames.fill(nullptr);
     FSelected = 0;
     FPicture->update();

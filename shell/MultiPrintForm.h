@@ -34,8 +34,12 @@ public:
     // The pages that print beyond the project's charts and schematics,
     // with their names, listed after them in "Sources".
     std::function<QList<std::pair<QString, QWidget *>>()> MorePages;
+    // The page in front, which "Sources" opens on when it lists it (else on
+    // its first entry).
+    QPointer<QWidget> FrontPage;
 
-    // Refills "Sources", empties the frames, then shows the form modally.
+    // Refills "Sources" (on the page in front), empties the frames, then
+    // shows the form modally.
     int Execute();
     void FormActivate();
 

@@ -3,12 +3,15 @@
 #include "layout/GeometryModel.h"
 #include "layout/LayerStack.h"
 #include "numeric/Errors.h"
+#include "common/ShortestNumber.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -280,4 +283,45 @@ TEST(GeometryFile, TheKeptFileReadsWithItsMappingAndPorts)
     EXPECT_EQ(m.GetLayer(1)->Getitem(0)->Font.Name, "Liberation Sans");
     EXPECT_EQ(m.PortCount(), 2);
     EXPECT_EQ(m.DeembedPlanes[em_top], 2.25);
+}
+
+// Every number of a geometry file is the shortest text that reads back to
+// the number held: points a third and a tenth apart, a sum of tenths, a
+// place left at 10.1, come back exactly, and none is written longer than
+// it needs. Before, points were written with 15 digits: a third came back
+// as 0.333333333333333.
+TEST(GeometryFile, NumbersAreTheShortestTextThatReadsBack)
+{
+    TLayerStack stack;
+    TGeometryModel m;
+    m.ViewWidth = 100 / 1.5;
+    m.Hcenter = 0.1 + 0.2;
+    const double third = 1.0 / 3, sum = 0.1 + 0.2;
+    m.SetActivelayer(0);
+    TPolyItem *odd = AddItem(m, gtpoly, 10.1, 2.0 / 3, {{0, 0}, {third, 0}, {third, -sum}, {0, -sum}});
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("odd.geo"));
+    SaveGeometryFile(m, fn, QDateTime(QDate(2026, 12, 15), QTime(11, 30)));
+
+    int numbers = 0;
+    for (const QString &line : QString::fromUtf8(FileBytes(fn)).split(QStringLiteral("\r\n")))
+        for (const char *key : {"Point=", "Pos=", "View=", "Origin="})
+            if (line.trimmed().startsWith(QLatin1String(key)))
+                for (const QString &n : line.trimmed().mid(int(std::strlen(key))).split(QLatin1Char(','))) {
+                    EXPECT_TRUE(ShortestText(n)) << line.toStdString();
+                    ++numbers;
+                }
+    EXPECT_GE(numbers, 14);
+
+    TGeometryModel back;
+    LoadGeometryFile(back, fn, &stack);
+    ASSERT_EQ(back.GetLayer(0)->count(), 1);
+    const TPolyItem &b = *back.GetLayer(0)->Getitem(0);
+    ASSERT_EQ(b.PointCount(), odd->PointCount());
+    for (int k = 0; k < b.PointCount(); ++k)
+        EXPECT_EQ(b.Points().GetVertex(k), odd->Points().GetVertex(k)) << "point " << k;
+    EXPECT_EQ(b.Left, 10.1);
+    EXPECT_EQ(b.Top, 2.0 / 3);
+    EXPECT_EQ(back.ViewWidth, 100 / 1.5);
+    EXPECT_EQ(back.Hcenter, sum);
 }

@@ -72,7 +72,7 @@ TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
     QTest::mousePress(&e, Qt::LeftButton, {}, p.At(0, 6) + QPoint(3, 2));
     p.Move(p.At(10, 6) + QPoint(-2, 3), Qt::LeftButton);
     QTest::mouseRelease(&e, Qt::LeftButton, {}, p.At(10, 6) + QPoint(-2, 3));
-    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=-10", "dY=0", "d =10"}));
+    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=10", "dY=0", "d =10"})) << "end minus start";
     EXPECT_EQ(e.DrawMode(), TgeometryEdit::dmMeasure) << "the mode stays for the next measure";
     EXPECT_FALSE(e.grab().isNull());
 
@@ -81,7 +81,7 @@ TEST(GeometryTools, MeasuringCatchesVerticesAndShowsTheDistance)
     p.Move(free);
     const Tvertex end = e.PixelToWorld(free);
     const QLocale l;
-    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=" + l.toString(0 - end.x, 'g', 15), "dY=" + l.toString(6 - end.y, 'g', 15),
+    EXPECT_EQ(e.MeasureLines(), (QStringList{"dX=" + l.toString(end.x - 0, 'g', 15), "dY=" + l.toString(end.y - 6, 'g', 15),
                                              "d =" + l.toString(std::hypot(end.x, 6 - end.y), 'g', 5)}));
     EXPECT_NE(std::fmod(end.x, 0.5), 0) << "not snapped";
 

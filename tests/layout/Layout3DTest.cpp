@@ -6,7 +6,9 @@
 #include "layout/Layout.h"
 #include "layout/LayoutText.h"
 #include "layout/LayoutWidget.h"
+#include "layout/LineFootprints.h"
 #include "numeric/Errors.h"
+#include "simulator/Property.h"
 
 #include <QApplication>
 #include <QImage>
@@ -344,4 +346,37 @@ TEST(Layout3D, AWindowWithThe3DViewShowsWithOrWithoutOpenGL)
     view->SetShow3D(false);
     EXPECT_FALSE(v3->isVisible());
     EXPECT_FALSE(window.grab().isNull());
+}
+
+// A microstrip line made on the board's substrate (Board, where lines are
+// made) is metal on top of it: on a board built up as the layout page
+// builds it, the 3-D view draws the line as thick as the top copper and
+// where the top copper lies, in its colour, as it draws a pad. Before, the
+// line stood as thick as the substrate, from its bottom.
+TEST(Layout3D, AMicrostripLineIsDrawnAsTheMetalOnItsBoard)
+{
+    TBoard b;
+    b.stack.SetBoardBuildUp();
+    Tlayer *top = b.stack.FindLayerEx("TopCopper");
+    TpropertyList props;
+    for (double v : {0.0005, 0.01}) { // width and length, SI
+        auto p = std::make_unique<Tproperty>(QStringLiteral("P"));
+        p->Proptype = PT_Float;
+        p->SetAbsValue(v);
+        props.Add(std::move(p));
+    }
+    auto *line = b.layout.AddItem(std::make_unique<TLOline>(&b.layout, &props));
+    ASSERT_EQ(line->Layer, b.stack.FindLayerEx("Board"));
+    const TLayoutScene3D scene = BuildLayoutScene(b.layout);
+    ASSERT_FALSE(scene.Loops.empty());
+    double low = 1e9, high = -1e9;
+    for (const auto &loop : scene.Loops)
+        for (const TVec3 &v : loop.pts) {
+            low = std::min(low, double(v.z));
+            high = std::max(high, double(v.z));
+        }
+    EXPECT_NEAR(low, top->Offset, 1e-6);
+    EXPECT_NEAR(high, top->Offset + top->Depth, 1e-6);
+    ASSERT_FALSE(scene.Triangles.empty()) << "filled as the top copper is";
+    EXPECT_EQ(scene.Triangles.front().colour, top->color());
 }

@@ -619,12 +619,12 @@ TEST_P(SchematicLayoutRun, EverySheetEditLeavesTheConnectionsExactlyTheNets)
             snapTogether = a;
     ASSERT_NE(snapTogether, nullptr);
     for (int step = 0; step < 1000; ++step) {
-        if (step % 10 == 5) {
+        if (step % 5 == 2) {
             // Snap Together now and then (drawing on no random number, so
             // that the sheet's steps stay those of the seed): it leaves every
             // track joining pads of one net or marked, and makes no copper of
             // two nets touch that did not before.
-            const std::vector<std::string> touching = TouchingOfTwoNets(BoardCopper(D, L));
+            const std::vector<std::string> touching = TouchingOfTwoNets(Unmarked(BoardCopper(D, L)));
             const auto places = [&L] {
                 std::vector<std::tuple<double, double, double>> p;
                 for (int i = 0; i < L.Count(); ++i)
@@ -652,7 +652,7 @@ TEST_P(SchematicLayoutRun, EverySheetEditLeavesTheConnectionsExactlyTheNets)
             snapTogether->trigger();
             snapped += places() != placed;
             ASSERT_EQ(TracksAgainstNets(D, L), "") << "step " << step << ": Snap Together";
-            for (const std::string &pair : TouchingOfTwoNets(BoardCopper(D, L)))
+            for (const std::string &pair : TouchingOfTwoNets(Unmarked(BoardCopper(D, L))))
                 ASSERT_TRUE(std::ranges::find(touching, pair) != touching.end())
                     << "step " << step << ": Snap Together made " << pair << " touch\n" << was << "\n" << dump();
         }

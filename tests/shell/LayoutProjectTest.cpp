@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/ScriptFrame.h"
+#include "common/ShortestNumber.h"
 #include "data/FileParser.h"
 #include "layout/CellFootprint.h"
 #include "layout/CellLibrary.h"
@@ -1597,4 +1598,53 @@ TEST_F(TLayoutProject, CloseAllClosesGeometryAndCodePagesAskingForUnsavedWork)
     EXPECT_TRUE(code.isNull());
     EXPECT_EQ(form.Project().FindSchematic("LC"), nullptr);
     EXPECT_EQ(form.PageFrames().size(), 0);
+}
+
+// The layout kept with the project writes where its footprints stand and
+// what it shows (Placed=, View=) as the shortest text that reads back, as
+// the rest of the schematic's block is written: a view zoomed in by Page
+// Up (two thirds of its width) is no 17-digit number, and reads back as
+// the view shown.
+TEST_F(TLayoutProject, PlacesAndTheViewAreWrittenAsTheShortestText)
+{
+    QTemporaryDir dir;
+    TSchemFrame *schematic = nullptr;
+    TLayoutFrame *page = LcLayoutWithTheExampleLibrary(schematic);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    QTest::keyClick(page->View(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page->View(), Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(page->View(), Qt::Key_PageUp);
+    QTest::keyClick(page->View(), Qt::Key_Up);
+    const double width = L.ViewWidth();
+    const Tvertex origin = L.Origin();
+    prompt.answers = {pbYes};
+    form.Action("File/Close")->trigger();
+    ASSERT_EQ(qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data()), nullptr) << "kept";
+    const QString fn = dir.filePath("lc.cfg");
+    form.ProjectFile().SaveConfig(fn);
+
+    QFile f(fn);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    int places = 0, views = 0;
+    for (const QString &raw : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const bool place = line.startsWith(QLatin1String("Placed=")), view = line.startsWith(QLatin1String("View="));
+        if (!place && !view)
+            continue;
+        places += place;
+        views += view;
+        // Placed="C1",x,y,turn,flipped,flipped,...: the designator is no number.
+        const QStringList fields = line.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        for (int k = place ? 1 : 0; k < (place ? 4 : int(fields.size())); ++k)
+            EXPECT_TRUE(ShortestText(fields[k])) << line.toStdString();
+        // The view origin x, y and width, read back exactly.
+        if (view && fields.size() == 3) {
+            EXPECT_EQ(fields[0].toDouble(), origin.x);
+            EXPECT_EQ(fields[1].toDouble(), origin.y);
+            EXPECT_EQ(fields[2].toDouble(), width);
+        }
+    }
+    EXPECT_EQ(places, 3);
+    EXPECT_EQ(views, 1);
 }

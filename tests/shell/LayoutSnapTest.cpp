@@ -20,6 +20,7 @@
 #include "tests/layout/BoardCopper.h"
 #include "tests/layout/EzdxfReader.h"
 #include "tests/layout/LayoutBench.h"
+#include "tests/shell/SchematicLayoutPage.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,90 +33,7 @@
 
 namespace {
 
-TSchNode *Pin(schem::Tsymbol *s, int k)
-{
-    return s->Nodes[std::size_t(k)].get();
-}
-
-void Wire(TDiagramModel &D, TSchNode *a, TSchNode *b)
-{
-    ASSERT_TRUE(D.Newconnection(a, b));
-}
-
-void Grounded(TSchemFrame &page, schem::Tsymbol *c)
-{
-    Wire(page.Diagram(), Pin(c, 1), Pin(page.Addcomponent("GND", 0, c->Xorg, c->Yorg + 30), 0));
-}
-
-// A ladder between two ports: shunt C1, series L1, shunt C2, series L2, shunt C3.
-void DrawLadder(TSchemFrame &page)
-{
-    TDiagramModel &D = page.Diagram();
-    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
-    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
-    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
-    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 80, 20);
-    schem::Tsymbol *l2 = page.Addcomponent("IND", 0, 110, 0);
-    schem::Tsymbol *c3 = page.Addcomponent("CAP", 1, 140, 20);
-    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 170, 0);
-    Wire(D, Pin(p1, 0), Pin(c1, 0));
-    Wire(D, Pin(c1, 0), Pin(l1, 0));
-    Wire(D, Pin(l1, 1), Pin(c2, 0));
-    Wire(D, Pin(c2, 0), Pin(l2, 0));
-    Wire(D, Pin(l2, 1), Pin(c3, 0));
-    Wire(D, Pin(c3, 0), Pin(p2, 0));
-    for (schem::Tsymbol *c : {c1, c2, c3})
-        Grounded(page, c);
-}
-
-TSchNode *Junction(TDiagramModel &D, const Tvertex &at)
-{
-    auto j = std::make_unique<TSchNode>(&D);
-    j->SetPos(at);
-    return D.AddNode(std::move(j));
-}
-
-// A tee: L1's right pin, C1's top and C2's top wired to one junction, C1
-// on the sheet first, so that the layout joins C1 to C2 and C2 to L1.
-void DrawTee(TSchemFrame &page)
-{
-    TDiagramModel &D = page.Diagram();
-    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 80, 20);
-    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
-    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 30, 0);
-    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 110, 20);
-    TSchNode *j = Junction(D, {80, TDiagramModel::NodeWorldPos(*Pin(l1, 1)).y});
-    Wire(D, Pin(p1, 0), Pin(l1, 0));
-    Wire(D, Pin(c1, 0), j);
-    Wire(D, j, Pin(c2, 0));
-    Wire(D, j, Pin(l1, 1));
-    for (schem::Tsymbol *c : {c1, c2})
-        Grounded(page, c);
-}
-
-// A pi network and a line: shunt C1, series L1, shunt C2, series C3, the
-// microstrip line TL1 and shunt C4 between two ports.
-void DrawPi(TSchemFrame &page)
-{
-    TDiagramModel &D = page.Diagram();
-    schem::Tsymbol *p1 = page.Addcomponent("PORT", 0, 0, 0);
-    schem::Tsymbol *c1 = page.Addcomponent("CAP", 1, 20, 20);
-    schem::Tsymbol *l1 = page.Addcomponent("IND", 0, 50, 0);
-    schem::Tsymbol *c2 = page.Addcomponent("CAP", 1, 80, 20);
-    schem::Tsymbol *c3 = page.Addcomponent("CAP", 0, 110, 0);
-    schem::Tsymbol *tl1 = page.Addcomponent("MLIN", 0, 140, 0);
-    schem::Tsymbol *c4 = page.Addcomponent("CAP", 1, 170, 20);
-    schem::Tsymbol *p2 = page.Addcomponent("PORT", 0, 200, 0);
-    Wire(D, Pin(p1, 0), Pin(c1, 0));
-    Wire(D, Pin(c1, 0), Pin(l1, 0));
-    Wire(D, Pin(l1, 1), Pin(c2, 0));
-    Wire(D, Pin(c2, 0), Pin(c3, 0));
-    Wire(D, Pin(c3, 1), Pin(tl1, 0));
-    Wire(D, Pin(tl1, 1), Pin(c4, 0));
-    Wire(D, Pin(c4, 0), Pin(p2, 0));
-    for (schem::Tsymbol *c : {c1, c2, c4})
-        Grounded(page, c);
-}
+using namespace sheets;
 
 // A part's footprint, known by the part's designator.
 struct TPart {
@@ -224,53 +142,7 @@ bool RunsOver(const Ttrack &t, const TPextents &box)
     return ::testing::AssertionSuccess();
 }
 
-struct TLayoutSnap : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
-        LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
-    }
-
-    // The sheet drawn, its Layout button pressed and the example library
-    // loaded with the page's Cell Library button.
-    TLayoutFrame *LayoutOf(const QString &name, const std::function<void(TSchemFrame &)> &draw)
-    {
-        schematic = qobject_cast<TSchemFrame *>(form.Project().AddSchematic(name));
-        if (!schematic)
-            return nullptr;
-        draw(*schematic);
-        schematic->SetActive();
-        form.Action("SchematicToolbar/Layout")->trigger();
-        auto *page = qobject_cast<TLayoutFrame *>(TPageFrame::ActiveFrame.data());
-        if (!page)
-            return nullptr;
-        page->View()->resize(900, 600);
-        prompt.fileNames = {QStringLiteral(TRELLIN_EXAMPLES "/Chip0805.lib")};
-        ToolBar(*page, QStringLiteral("Cell Library"));
-        page->Layout().SetCanvas(900, 600);
-        page->Layout().FitView();
-        page->View()->grab(); // items know their pixels
-        return page;
-    }
-    static void ToolBar(TLayoutFrame &page, const QString &entry)
-    {
-        for (QAction *a : page.findChildren<QAction *>())
-            if (a->text() == entry) {
-                a->trigger();
-                return;
-            }
-        FAIL() << "no tool " << entry.toStdString();
-    }
-    TportedItem *Ported(const QString &designator) const
-    {
-        schem::Tsymbol *s = schematic->Diagram().FindItem(designator);
-        return s ? dynamic_cast<TportedItem *>(s->Footprint) : nullptr;
-    }
-    TFootprint *Footprint(const QString &designator) const
-    {
-        schem::Tsymbol *s = schematic->Diagram().FindItem(designator);
-        return s ? dynamic_cast<TFootprint *>(s->Footprint) : nullptr;
-    }
+struct TLayoutSnap : TSchematicLayoutPage {
     std::vector<TPart> Parts(const QStringList &designators) const
     {
         std::vector<TPart> parts;
@@ -302,42 +174,6 @@ struct TLayoutSnap : ::testing::Test {
         const Tvertex u = a.GetPortPos(pa), v = b.GetPortPos(pb);
         return std::hypot(u.x - v.x, u.y - v.y);
     }
-    // The pointer moved over the page's view, the buttons held.
-    static void Move(TLayoutFrame &page, const QPoint &at, Qt::MouseButtons held = {})
-    {
-        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(page.View()->mapToGlobal(at)), Qt::NoButton, held,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(page.View(), &e);
-    }
-    // A track drawn by mouse from port a of one part to port b of another,
-    // along their ratsnest: pressed on the first port, dragged, released on
-    // the second. Null when none came of it.
-    Ttrack *DrawTrack(TLayoutFrame &page, const QString &from, int a, const QString &to, int b)
-    {
-        TLayout &L = page.Layout();
-        page.View()->grab();
-        const QPoint p = L.WorldToPixel(Ported(from)->GetPortPos(a)), q = L.WorldToPixel(Ported(to)->GetPortPos(b));
-        Move(page, p);
-        if (L.Mouse().Cursor() != TLayoutCursor::Port)
-            return nullptr;
-        QTest::mousePress(page.View(), Qt::LeftButton, {}, p);
-        Move(page, (p + q) / 2, Qt::LeftButton);
-        Move(page, q, Qt::LeftButton);
-        QTest::mouseRelease(page.View(), Qt::LeftButton, {}, q);
-        auto *t = dynamic_cast<Ttrack *>(L.Item(L.Count() - 1));
-        return t && t->StartItem == Ported(from) && t->EndItem == Ported(to) ? t : nullptr;
-    }
-    // Ctrl+Z on the page, which then paints.
-    static void CtrlZ(TLayoutFrame &page)
-    {
-        QTest::keyClick(page.View(), Qt::Key_Z, Qt::ControlModifier);
-        page.View()->grab();
-    }
-
-    TScriptedPrompt prompt;
-    TPromptScope scope{&prompt};
-    TMainForm form;
-    TSchemFrame *schematic = nullptr;
 };
 
 } // namespace
@@ -566,13 +402,13 @@ TEST_F(TLayoutSnap, NoFootprintLandsOnCopperOfAnotherNet)
             ASSERT_NE(DrawTrack(*page, QLatin1String(t.from), t.a, QLatin1String(t.to), t.b), nullptr)
                 << t.from << " to " << t.to;
         const TDiagramModel &D = schematic->Diagram();
-        ASSERT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "") << "drawn apart";
+        ASSERT_EQ(Joined(TouchingOfTwoNets(Unmarked(BoardCopper(D, L)))), "") << "drawn apart";
         const auto before = Places(L);
         const auto lines = TrackLines(L);
 
         ToolBar(*page, QStringLiteral("Snap Together"));
         page->View()->grab();
-        EXPECT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "");
+        EXPECT_EQ(Joined(TouchingOfTwoNets(Unmarked(BoardCopper(D, L)))), "");
         EXPECT_TRUE(L.MarkedTracks().empty()) << L.MarkedTracks().size() << " tracks marked";
         EXPECT_NE(Places(L), before) << "the footprints snapped";
         for (int i = 0; i < L.Count(); ++i) {
@@ -589,10 +425,13 @@ TEST_F(TLayoutSnap, NoFootprintLandsOnCopperOfAnotherNet)
         ToolBar(*page, QStringLiteral("Export DXF"));
         EXPECT_FALSE(prompt.shown.join(' ').contains(QLatin1String("Error"))) << prompt.shown.join(' ').toStdString();
         QString errors;
+        // The top of the board: pads and tracks on TopCopper, the lines' metal on Board.
         if (const auto outlines = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
             EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-            const std::vector<TBoardPiece> board = BoardCopper(D, L);
-            const std::vector<TBoardPiece> read = DxfPieces(*outlines, board);
+            const auto metal = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("Board"), errors);
+            ASSERT_TRUE(metal.has_value());
+            const std::vector<TBoardPiece> board = Unmarked(BoardCopper(D, L));
+            const std::vector<TBoardPiece> read = DxfPieces(*outlines + *metal, board);
             EXPECT_EQ(read.size(), board.size());
             for (const TBoardPiece &p : read)
                 EXPECT_NE(p.Name, "unknown") << "copper in the DXF that the layout does not show";
@@ -718,4 +557,54 @@ TEST_F(TLayoutSnap, ATrackOnAPadOfAnotherNetIsMarkedAndKeptOffTheCopper)
     EXPECT_GT(VertexDistance(c1->pos, target), 1);
     EXPECT_TRUE(L.MarkedTracks().empty());
     EXPECT_FALSE(status->text().contains(QLatin1String("copper of another net")));
+}
+
+// Both connections of the tee routed by mouse, then C1 dragged until its
+// grounded pad lies on the L1 - C2 track: the track is marked. Snap
+// Together moves no footprint (no connection waits) but draws the marked
+// track again round the other copper, as it draws a moved one: no mark is
+// left and the DXF's copper shorts nothing. Ctrl+Z puts the track back
+// where it was, marked. Before, Snap Together left the track lying on the
+// pad.
+TEST_F(TLayoutSnap, AMarkedTrackIsDrawnAgainRoundOtherCopper)
+{
+    TLayoutFrame *page = LayoutOf(QStringLiteral("Tee"), DrawTee);
+    ASSERT_NE(page, nullptr);
+    TLayout &L = page->Layout();
+    ToolBar(*page, QStringLiteral("Snap"));
+    page->findChild<QComboBox *>(QStringLiteral("LayoutLayer"))->setCurrentText(QStringLiteral("TopCopper"));
+    Ttrack *track = DrawTrack(*page, QStringLiteral("L1"), 1, QStringLiteral("C2"), 0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(DrawTrack(*page, QStringLiteral("C1"), 0, QStringLiteral("C2"), 0), nullptr);
+    TFootprint *c1 = Footprint(QStringLiteral("C1"));
+    const Tvertex leg = track->pos + (track->Points.GetVertex(0) + track->Points.GetVertex(1)) / Tvertex(2);
+    Drag(*page, *c1, leg - c1->GetPortPos(1));
+    ASSERT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
+    const auto places = Places(L);
+    const auto lines = TrackLines(L);
+
+    ToolBar(*page, QStringLiteral("Snap Together"));
+    page->View()->grab();
+    EXPECT_EQ(Places(L), places) << "no footprint moved";
+    EXPECT_TRUE(L.CopperMarks().empty());
+    EXPECT_TRUE(OnItsPorts(*track));
+    const TDiagramModel &D = schematic->Diagram();
+    EXPECT_EQ(Joined(TouchingOfTwoNets(BoardCopper(D, L))), "");
+    QTemporaryDir dir;
+    const QString fn = dir.filePath(QStringLiteral("round.dxf"));
+    prompt.fileNames = {fn};
+    prompt.shown.clear();
+    ToolBar(*page, QStringLiteral("Export DXF"));
+    EXPECT_EQ(prompt.shown, QStringList());
+    QString errors;
+    if (const auto top = ReadLayerOutlinesWithEzdxf(fn, QStringLiteral("TopCopper"), errors)) {
+        const std::vector<TBoardPiece> read = DxfPieces(*top, BoardCopper(D, L));
+        for (const TBoardPiece &p : read)
+            EXPECT_NE(p.Name, "unknown");
+        EXPECT_EQ(Joined(TouchingOfTwoNets(read, 1e-6)), "");
+    }
+
+    CtrlZ(*page);
+    EXPECT_EQ(TrackLines(L), lines);
+    EXPECT_EQ(L.ShortingTracks(), std::vector<const Ttrack *>{track});
 }

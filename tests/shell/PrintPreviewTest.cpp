@@ -10,6 +10,7 @@
 #include "shell/MainForm.h"
 #include "shell/MultiPrintForm.h"
 #include "shell/ProjectTree.h"
+#include "tests/shell/SchematicLayoutPage.h"
 #include "ui/ModalDialog.h"
 
 #include <QAction>
@@ -312,4 +313,45 @@ TEST(PrintPreview, TheMainWindowCommandShowsIt)
     });
     command->trigger();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Print Preview"), QStringLiteral("Gain")}));
+}
+
+namespace {
+
+struct TPreviewOfPages : TSchematicLayoutPage {};
+
+} // namespace
+
+// File > Print Preview opens with "Sources" on the page in front: a
+// schematic's layout, a chart that is not the first, the schematic. Before,
+// it always opened on the first chart.
+TEST_F(TPreviewOfPages, SourcesOpenOnThePageInFront)
+{
+    TChartFrame *gain = ChartWithCurve(QStringLiteral("Gain"), gtXY);
+    TChartFrame *match = ChartWithCurve(QStringLiteral("Match"), gtSmith);
+    TLayoutFrame *layout = LayoutOf(QStringLiteral("Pi"), sheets::DrawPi);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_NE(gain, nullptr);
+    QAction *command = form.Action(QStringLiteral("File/Print Preview"));
+    const struct {
+        const char *front;
+        QWidget *page;
+    } cases[] = {{"the layout", layout}, {"the second chart", match}, {"the schematic", schematic}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.front);
+        static_cast<TPageFrame *>(c.page)->SetActive();
+        ASSERT_EQ(TPageFrame::ActiveFrame.data(), c.page);
+        QObject *source = nullptr;
+        QString caption;
+        TModalHookScope answer([&](QDialog &d) {
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            auto *sources = d.findChild<QComboBox *>(QStringLiteral("Sources"));
+            ASSERT_NE(sources, nullptr);
+            source = sources->currentData().value<QObject *>();
+            caption = sources->currentText();
+            d.done(QDialog::Accepted);
+        });
+        command->trigger();
+        EXPECT_EQ(source, c.page) << "opened on " << caption.toStdString();
+    }
 }
