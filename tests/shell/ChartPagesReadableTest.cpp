@@ -638,8 +638,9 @@ TEST(ChartPagesReadable, AGainReadsAsTheDecibelBoxSays)
             EXPECT_EQ(curve.Legend, legend);
             EXPECT_EQ(xy.CurveUnits(curve), unit);
             EXPECT_EQ(ScreenUnits(xy.LeftUnits), unit);
-            if (!std::isnan(row.at2GHz))
+            if (!std::isnan(row.at2GHz)) {
                 EXPECT_NEAR(curve.GetValue(2), row.at2GHz, 1e-9 * std::fabs(row.at2GHz));
+            }
             ExpectMarkerUnits(xy, 0, 2, {"Freq ", "GHz"}, {LeftAxis(xy).Title, unit});
             // The pointer on the point at 2 GHz.
             QCoreApplication::processEvents();
