@@ -121,6 +121,18 @@ bool KeepsResults(TSubmeasure k)
     }
 }
 
+bool GivesCoefficients(TSubmeasure k)
+{
+    switch (kinds[k].group) {
+    case MG_MM:
+    case MG_LPull:
+    case MG_Equation:
+        return true;
+    default:
+        return k == M_S || k == M_GOPT;
+    }
+}
+
 bool TakesDb(TSubmeasure k, bool complexChart, TcomplexMod mod)
 {
     switch (kinds[k].group) {

@@ -80,6 +80,13 @@ bool IsTimeKind(TSubmeasure k);
 // anew on every run.
 bool KeepsResults(TSubmeasure k);
 
+// Whether a kind's complex values are reflection or transmission
+// coefficients, which a Smith chart draws and its S-parameter tools take:
+// S, the mixed-mode terms, Gopt, the load-pull contours and source points
+// of the reflection plane, and a user equation's (the kind alone cannot say
+// otherwise). Y, Z, T, ABCD, H, G and the impedances are other quantities.
+bool GivesCoefficients(TSubmeasure k);
+
 // By caption or code without regard to case; the first entry (MG_Port, M_S)
 // for a text that is in neither table.
 TmeasureGroup GroupOfCaption(std::string_view caption);

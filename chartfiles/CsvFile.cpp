@@ -1,5 +1,7 @@
 #include "chartfiles/CsvFile.h"
 
+#include "charts/AxisFormat.h"
+#include "charts/CurveQuantity.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/CNumber.h"
@@ -14,6 +16,7 @@
 #include "numeric/Vorntypes.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -265,7 +268,17 @@ TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
 {
     TXYcontent c;
     const QChar delim = options.CsvDelimiter();
-    double q = options.CsvUnitRatio();
+    // A Touchstone option line ("# MHZ S RI R 50", as a table written with
+    // its header has one) gives the unit of the frequencies; the columns,
+    // whatever they hold, are read as they stand.
+    TFilingOptions units = options;
+    if (FindHeader(t, c.Comments) && t.Line().startsWith(u'#')) {
+        const QString word = t.Line().mid(1).trimmed().section(QRegularExpression(QStringLiteral("[\\s,]+")), 0, 0);
+        if (const qsizetype unit = TFilingOptions::CsvUnitWords().indexOf(word.toUpper()); unit >= 0)
+            units.CSVFileUnits = int(unit);
+        ++t.At;
+    }
+    double q = units.CsvUnitRatio();
     if (FindHeader(t, c.Comments)) {
         const QStringList fields = HeaderFields(t.Line(), delim, MaxCurves + 1);
         const bool numeric = IsNumber(fields.front());
@@ -273,7 +286,8 @@ TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
         for (int k = 1; k < fields.size() && !numeric; ++k) {
             const QString u = SplitTitleUnit(fields[k]).Unit;
             unit = k == 1 || (unit && *unit == u) ? std::optional(u) : std::nullopt;
-            if (!unit || unit->isEmpty()) {
+            // A number in brackets closes a name ("... Rs(20)"): no unit.
+            if (!unit || unit->isEmpty() || unit->front().isDigit()) {
                 unit.reset();
                 break;
             }
@@ -288,7 +302,7 @@ TXYcontent ParseXYcsv(TCursor &t, const TFilingOptions &options)
             // The axis shows the unit after its title's blank, as every page's does.
             if (TitleFreqUnit(fields.front()) >= 0)
                 c.XTitle = SplitTitleUnit(fields.front()).Title + " ";
-            q = UnitRatio(fields.front(), options);
+            q = UnitRatio(fields.front(), units);
             c.LeftUnits = unit;
             ++t.At;
         }
@@ -578,20 +592,25 @@ void Apply(TSmithChart &ch, const TSmithContent &c, bool Merge, const QString &F
 
 int DecimalsOf(int Digits) { return std::clamp(Digits, 0, 17); }
 
+// A number of a table: the shortest text that reads back to it, to the
+// rounding of the arithmetic that made it (TableFloatToStrC): -28.52, not
+// -28.519999999999996.
+QString Dot(double x) { return TableFloatToStrC(x); }
+
 // Text with a point, right-aligned in six characters: the chart's decimals
-// when they hold the value exactly, otherwise the shortest text that reads
-// back to it, so that reading the table back gives the values the chart holds.
+// when they hold the value (as Dot reads back), otherwise Dot's text, so
+// that reading the table back gives the values the chart holds.
 QString Fixed(double x, int decimals)
 {
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    double back = 0;
-    const bool exact = res.ec == std::errc() && std::from_chars(buf, res.ptr, back).ec == std::errc() && back == x;
-    const QString s = exact ? QString::fromLatin1(buf, res.ptr - buf) : FloatToStrC(x);
+    const QString dot = Dot(x);
+    double back = 0, shortest = 0;
+    const bool held = res.ec == std::errc() && std::from_chars(buf, res.ptr, back).ec == std::errc() &&
+                      TryStrToFloatC(QStringView(dot), shortest) && back == shortest;
+    const QString s = held ? QString::fromLatin1(buf, res.ptr - buf) : dot;
     return s.rightJustified(6);
 }
-
-QString Dot(double x) { return FloatToStrC(x); }
 
 // "# GHZ S MA R 50": the option line of a Touchstone file for the table's
 // frequencies (in the chart's unit, when it is one a file names), its pairs
@@ -617,32 +636,12 @@ bool SameFrequencies(const TVectCurve &a, const TVectCurve &b)
     return true;
 }
 
-// Every curve has the first one's point count and x values.
-bool SharedX(const TXYchart &ch)
-{
-    if (ch.CurveCount() < 2)
-        return true;
-    const Tcurve &first = *ch.Getcurve(0);
-    const int n = first.PointCount();
-    for (int k = 1; k < ch.CurveCount(); ++k) {
-        const Tcurve &other = *ch.Getcurve(k);
-        if (other.PointCount() != n)
-            return false;
-        for (int i = 0; i < n; ++i)
-            if (other.GetPoint(i).x != first.GetPoint(i).x)
-                return false;
-    }
-    return true;
-}
-
 // The x column's title with the unit of its numbers ("Freq (GHz)"), unless
 // the title names one already.
-QString WithUnit(const QString &title, const QString &unit)
+QString XColumnTitle(const QString &title, const QString &unit)
 {
     const QString t = title.trimmed();
-    if (unit.isEmpty() || t.endsWith(u')'))
-        return t;
-    return t.isEmpty() ? "(" + unit + ")" : t + " (" + unit + ")";
+    return t.endsWith(u')') ? t : TableColumnTitle(t, unit);
 }
 
 // A text field of a header: in double quotes when it holds the delimiter
@@ -662,50 +661,79 @@ QStringList CommentLines(const QStringList &Comments)
     return lines;
 }
 
-// One x column for curves that share their x values; each column's title
+// One column of values of an XY chart's table: a curve, or one segment of a
+// curve swept over a variable (named after the curve and the segment).
+struct TXYcolumn {
+    QString Name, Units, ScaleTitle;
+    const Tfpointarray *Points;
+};
+
+// Every curve's points, each segment of a segmented curve as a column of its own.
+std::vector<TXYcolumn> XYcolumns(const TXYchart &ch)
+{
+    std::vector<TXYcolumn> columns;
+    for (int k = 0; k < ch.CurveCount(); ++k) {
+        const Tcurve &c = *ch.Getcurve(k);
+        const QString units = ch.CurveUnits(c);
+        const QString &title = c.YScale == RightScale ? ch.RightTitle : ch.LeftTitle;
+        if (c.SegmentCount() == 0)
+            columns.push_back({c.Legend, units, title, &c.Points.Points()});
+        for (const Tsegment &seg : c.Segments)
+            columns.push_back({c.Legend + " " + seg.Name, units, title, &seg.data});
+    }
+    return columns;
+}
+
+// Every column has the first one's point count and x values.
+bool SharedX(const std::vector<TXYcolumn> &columns)
+{
+    for (const TXYcolumn &c : columns) {
+        const Tfpointarray &a = *columns.front().Points, &b = *c.Points;
+        if (b.size() != a.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (b[i].x != a[i].x)
+                return false;
+    }
+    return true;
+}
+
+// One x column for columns that share their x values; each column's title
 // names its unit ("Freq (GHz)", "S[2,1] (ps)"), so that the table reads
 // back in the units it was written in.
-void XYshared(const TXYchart &ch, QStringList &F)
+void XYshared(const TXYchart &ch, const std::vector<TXYcolumn> &columns, QStringList &F)
 {
     const int decimals = DecimalsOf(ch.Digits);
-    QStringList header{TextField(WithUnit(ch.XTitle, ch.XUnits))};
-    for (int k = 0; k < ch.CurveCount(); ++k)
-        if (const QString unit = ch.CurveUnits(*ch.Getcurve(k)); !unit.isEmpty())
-            header << TextField(ch.Getcurve(k)->Legend + " (" + unit + ")");
-        else
-            header << TextField(ch.Getcurve(k)->Legend);
+    QStringList header{TextField(XColumnTitle(ch.XTitle, ch.XUnits))};
+    for (const TXYcolumn &c : columns)
+        header << TextField(TableColumnTitle(c.Name, c.Units));
     F << header.join(", ");
-    const int rows = ch.CurveCount() > 0 ? ch.Getcurve(0)->PointCount() : 0;
-    for (int i = 0; i < rows; ++i) {
-        QStringList row{Dot(ch.Getcurve(0)->GetPoint(i).x)};
-        for (int k = 0; k < ch.CurveCount(); ++k)
-            row << Fixed(ch.Getcurve(k)->GetPoint(i).y, decimals);
+    const std::size_t rows = columns.empty() ? 0 : columns.front().Points->size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        QStringList row{Dot((*columns.front().Points)[i].x)};
+        for (const TXYcolumn &c : columns)
+            row << Fixed((*c.Points)[i].y, decimals);
         F << row.join(", ");
     }
 }
 
-// An x, y column pair per curve; a curve shorter than the longest leaves its
-// pair empty. Every number as the general text writes it, so none is rounded.
-void XYpairs(const TXYchart &ch, QStringList &F)
+// An x, y column pair per column; a column shorter than the longest leaves
+// its pair empty. Every number as a table writes it, so none is rounded.
+void XYpairs(const TXYchart &ch, const std::vector<TXYcolumn> &columns, QStringList &F)
 {
     QStringList legends, titles;
-    int rows = 0;
-    for (int k = 0; k < ch.CurveCount(); ++k) {
-        const Tcurve &c = *ch.Getcurve(k);
-        const bool right = c.YScale == RightScale;
-        const QString units = ch.CurveUnits(c);
-        legends << TextField(c.Legend);
-        const QString &title = right ? ch.RightTitle : ch.LeftTitle;
-        titles << TextField(ch.XTitle + "(" + ch.XUnits + ")") + "," + TextField(title + "(" + units + ")");
-        rows = std::max(rows, c.PointCount());
+    std::size_t rows = 0;
+    for (const TXYcolumn &c : columns) {
+        legends << TextField(c.Name);
+        titles << TextField(XColumnTitle(ch.XTitle, ch.XUnits)) + "," + TextField(TableColumnTitle(c.ScaleTitle, c.Units));
+        rows = std::max(rows, c.Points->size());
     }
     F << legends.join(", ,") << titles.join(", ");
-    for (int i = 0; i < rows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         QStringList row;
-        for (int k = 0; k < ch.CurveCount(); ++k) {
-            const Tcurve &c = *ch.Getcurve(k);
-            if (i < c.PointCount()) {
-                const Tfpoint p = c.GetPoint(i);
+        for (const TXYcolumn &c : columns) {
+            if (i < c.Points->size()) {
+                const Tfpoint &p = (*c.Points)[i];
                 row << Dot(p.x) + "," + Dot(p.y);
             } else {
                 row << QStringLiteral(",");
@@ -716,6 +744,15 @@ void XYpairs(const TXYchart &ch, QStringList &F)
 }
 
 } // namespace
+
+QString TableColumnTitle(const QString &title, const QString &unit)
+{
+    const QString t = title.trimmed();
+    const QString u = ScreenUnits(unit.trimmed());
+    if (u.isEmpty())
+        return t;
+    return t.isEmpty() ? "(" + u + ")" : t + " (" + u + ")";
+}
 
 TCsvHeader CsvHeaderOf(const QString &FileName)
 {
@@ -788,13 +825,17 @@ void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge)
 void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, QStringList *LeftOut)
 {
     Written.clear();
-    // The curves on the first curve's frequencies; with LeftOut the others
-    // (noise parameters beside S-parameters) are named there instead.
+    // The coefficients on the first one's frequencies; with LeftOut the
+    // others (noise parameters beside S-parameters) are named there instead.
+    // A quantity measured on the page that is no coefficient (a group delay)
+    // has no column pair of a reflection: it is always left out, and named
+    // with what it holds.
     std::vector<const TVectCurve *> curves;
-    QStringList others;
-    for (int k = 0; k < Chart.CurveCount(); ++k) {
+    QStringList others, quantities;
+    const QList<int> taken = CurvesTaken(Chart, TCurveNeed::Coefficient, &quantities);
+    for (int k : taken) {
         const TVectCurve *c = Chart.GetCurve(k);
-        if (SameFrequencies(*Chart.GetCurve(0), *c))
+        if (SameFrequencies(*Chart.GetCurve(taken.front()), *c))
             curves.push_back(c);
         else
             others << c->Legend;
@@ -816,7 +857,7 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, 
     QStringList names;
     for (const TVectCurve *c : curves)
         names << TextField(c->Legend + s1) + "," + TextField(c->Legend + s2);
-    F << TextField(WithUnit(Chart.XTitle(), Chart.XUnits)) + "," + names.join(", ");
+    F << TextField(XColumnTitle(Chart.XTitle(), Chart.XUnits)) + "," + names.join(", ");
     const int rows = curves.empty() ? 0 : int(curves.front()->points.size());
     for (int i = 0; i < rows; ++i) {
         QStringList values;
@@ -830,7 +871,7 @@ void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, 
     WriteTextLines(FileName, F);
     Written = FileName;
     if (LeftOut)
-        *LeftOut = others;
+        *LeftOut = others + quantities;
     Chart.DataChanged = false;
 }
 
@@ -841,10 +882,11 @@ void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written)
         throw ETrellinError("Invalid filename");
     QStringList F = CommentLines(Chart.Comments);
     F << QString();
-    if (SharedX(Chart))
-        XYshared(Chart, F);
+    const std::vector<TXYcolumn> columns = XYcolumns(Chart);
+    if (columns.empty() || SharedX(columns))
+        XYshared(Chart, columns, F);
     else
-        XYpairs(Chart, F);
+        XYpairs(Chart, columns, F);
     WriteTextLines(FileName, F);
     Written = FileName;
     Chart.DataChanged = false;

@@ -39,6 +39,11 @@ void ImportCsvFile(const QString &FileName, TXYchart &Chart, bool Merge);
 // only supported in CSV import", "Error inimpedance specifier") pass unchanged.
 void ImportCsvFile(const QString &FileName, TSmithChart &Chart, bool Merge);
 
+// The title of a table's column with the unit of its numbers, as every
+// table of the program writes it: "Freq (GHz)", "S[2,1] (ps)", the unit as
+// the screen spells it; the title alone for a ratio.
+QString TableColumnTitle(const QString &title, const QString &unit);
+
 // Write the chart's curves as CSV with CR LF line ends, replacing the file only
 // once it is written in full. Written is FileName on success and empty otherwise;
 // DataChanged is cleared. Raises "Chart contains disparate data" (Smith chart
@@ -48,5 +53,8 @@ void SaveCsvFile(const QString &FileName, TXYchart &Chart, QString &Written);
 // The curves must share the first curve's frequencies ("Chart contains
 // disparate data"), unless LeftOut is given: then the curves that do are
 // written and the names of the others (a page's noise curve beside its
-// S-parameters) come back there.
+// S-parameters) come back there. A curve that holds no reflection or
+// transmission (charts/CurveQuantity.h: a group delay measured on the page)
+// is never written; with LeftOut it comes back there with what it holds,
+// "amp.GD[2,1] (a real quantity in ps)".
 void SaveCsvFile(const QString &FileName, TSmithChart &Chart, QString &Written, QStringList *LeftOut = nullptr);

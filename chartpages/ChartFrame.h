@@ -238,6 +238,9 @@ public:
     // ---- TDR pages (TDRPage.cpp)
     bool TDRflag = false;
     double TdrEeff = 1; // the effective permittivity the page was made with
+    // The distance range in mm: the one the page was made with (2133.33 mm
+    // for an 18 GHz band), the range bar's whole millimetres once it moves.
+    double TdrRange = 1000;
     QPointer<TChartFrame> ParentChart;
     // The parent's name as a reloaded page knows it until it first looks
     // the page up (it may be read after this one).
@@ -250,7 +253,8 @@ public:
     // open and short bounds.
     void TDRUpdate();
     // A band edge typed into Start or Stop (GHz) moves its bar there (to the
-    // bar's step of a thousandth of the band) and recomputes.
+    // bar's step of a thousandth of the band) and recomputes; also on a page
+    // read back whose parent is looked up for the first time.
     void TdrEdgeTyped();
 
     // ---- the table view (ChartFrameGrid.cpp)

@@ -80,8 +80,13 @@ void TChartFrame::ShowSliders(bool side, bool level, bool bottom)
         bar->addWidget(new QLabel(QStringLiteral("Stop"), SliderPanel));
         bar->addWidget(Stop);
         vbox->insertWidget(at + 1, SliderPanel);
-        for (QScrollBar *s : {ScrollBar1, ScrollBar2, ScrollBar3})
+        for (QScrollBar *s : {ScrollBar1, ScrollBar3})
             connect(s, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+        // The range bar moved sets a TDR page's range in whole millimetres.
+        connect(ScrollBar2, &QScrollBar::valueChanged, this, [this](int mm) {
+            TdrRange = mm;
+            ScrollBar1Change();
+        });
         for (TFloatSpinEdit *e : {Start, Stop})
             connect(e, &QLineEdit::editingFinished, this, [this] { TdrEdgeTyped(); });
     }

@@ -2,7 +2,9 @@
 // curve in the page's number format, edited in place and written back into
 // the chart when another view is shown.
 #include "chartpages/ChartFrame.h"
+#include "chartfiles/CsvFile.h"
 #include "chartpages/NumTable.h"
+#include "chartpages/QuickCharts.h"
 
 #include "charts/SmithChart.h"
 #include "data/CNumber.h"
@@ -52,10 +54,14 @@ void TChartFrame::ShowNumeric()
     // frequencies of its own: the noise rows get a table of their own, and
     // the curves of the network one.
     const auto isNoiseCurve = [](const TVectCurve *c) { return c->Legend.startsWith(QStringLiteral("Gopt")); };
+    // Reflections and transmissions only: a delay measured on the page has
+    // no pair of their parts (charts/CurveQuantity.h).
     std::vector<int> curves;
-    for (int k = 0; k < FSmith->CurveCount(); ++k)
+    QStringList leftOut;
+    for (int k : CurvesTaken(*FSmith, TCurveNeed::Coefficient, &leftOut))
         if (!isNoiseCurve(FSmith->GetCurve(k)))
             curves.push_back(k);
+    SayLeftOut(QStringLiteral("The Tabular view"), leftOut, TCurveNeed::Coefficient);
     if (curves.empty())
         return;
     const TVectCurve *first = FSmith->GetCurve(curves.front());
@@ -84,10 +90,11 @@ void TChartFrame::ShowNoiseTable()
     NoiseGrid->clear();
     NoiseGrid->setRowCount(static_cast<int>(NoiseData.size()));
     NoiseGrid->setColumnCount(5);
-    NoiseGrid->setHorizontalHeaderLabels({QStringLiteral("Noise Frequency"), QStringLiteral("NFmin(dB)"),
+    NoiseGrid->setHorizontalHeaderLabels({TableColumnTitle(QStringLiteral("Noise Freq"), FSmith->XUnits),
+                                          TableColumnTitle(QStringLiteral("NFmin"), QStringLiteral("dB")),
                                           QStringLiteral("Gopt") + NumTableSuffix(FNumformat, 0),
                                           QStringLiteral("Gopt") + NumTableSuffix(FNumformat, 1),
-                                          QStringLiteral("Rn(Ohm)")});
+                                          TableColumnTitle(QStringLiteral("Rn"), QStringLiteral("Ohm"))});
     for (int r = 0; r < NoiseGrid->rowCount(); ++r) {
         const TnoiseData &d = NoiseData[std::size_t(r)];
         const auto [x, y] = NumTableCells(FNumformat, d.Gopt);

@@ -7,6 +7,7 @@
 #include "numeric/Vorntypes.h"
 
 #include <algorithm>
+#include <cmath>
 
 void WriteChartBlockHeader(QStringList &F, const QString &Caption, int kind, const TPageWindow &window,
                            const QString &Filename)
@@ -43,7 +44,7 @@ void WriteXYPageBlock(QStringList &F, const QString &Caption, const TPageWindow 
     WriteChartBlockHeader(F, Caption, 1, window, Filename);
     if (tdr.On)
         F.append("  TDR=" + QuoteString(tdr.Parent) + "," + FloatToStrC(tdr.Eeff) + "," +
-                 QString::number(tdr.StopPerMille) + "," + QString::number(tdr.Range) + "," +
+                 QString::number(tdr.StopPerMille) + "," + FloatToStrC(tdr.Range) + "," +
                  QString::number(tdr.RangeMax) + "," + QString::number(tdr.StartPerMille) + "," +
                  FloatToStrC(tdr.Start) + "," + FloatToStrC(tdr.Stop));
     WriteChartBody(F, chart, false);
@@ -59,9 +60,10 @@ void ReadXYPageBlock(TFileParser &F, TPageWindow &window, QString &Filename, boo
         const double eeff = F.GetFloat();
         tdr.Eeff = eeff > 0 ? eeff : 1;
         tdr.StopPerMille = std::clamp(F.GetInt(), 0, 1000);
-        const int range = F.GetInt();
+        // Whole millimetres in files written before a page kept its own range.
+        const double range = F.GetFloat();
         tdr.RangeMax = std::max(F.GetInt(), 1);
-        tdr.Range = std::clamp(range, 1, tdr.RangeMax);
+        tdr.Range = std::isfinite(range) ? std::clamp(range, 1.0, double(tdr.RangeMax)) : 1000;
         tdr.StartPerMille = std::clamp(F.GetInt(), 0, 1000);
         tdr.Start = F.GetFloat();
         tdr.Stop = F.GetFloat();

@@ -31,7 +31,7 @@ struct TTdrPageState {
     QString Parent;
     double Eeff = 1;
     int StopPerMille = 1000;
-    int Range = 1000;
+    double Range = 1000; // mm, as the page was made (2133.33) or the bar set it
     int RangeMax = 2000;
     int StartPerMille = 0;
     double Start = 0, Stop = 0; // the band's edges as the edits show them

@@ -151,12 +151,11 @@ void TGatingFrame::Recompute()
     ImpulseChart->XUnits = QString::fromStdString(ImpulseUnits(Fchart.XUnits.toStdString()));
 
     Fdata.clear();
-    for (int k = 0; k < Fchart.CurveCount(); ++k) {
+    // S-parameters only: the noise data's Gopt, a circle or an impedance
+    // has no impulse response to gate.
+    QStringList leftOut;
+    for (int k : CurvesTaken(Fchart, TCurveNeed::Sparameter, &leftOut)) {
         const TVectCurve &c = *Fchart.GetCurve(k);
-        // S-parameters only: the noise data's Gopt, a circle or an impedance
-        // has no impulse response to gate.
-        if (!IsSparameterCurve(c))
-            continue;
         TSource s;
         const int n = c.PointCount(-1);
         s.First = c.Minfreq();
@@ -178,6 +177,7 @@ void TGatingFrame::Recompute()
         }
         Fdata.push_back(std::move(s));
     }
+    SayLeftOut(QStringLiteral("The Gate view"), leftOut, TCurveNeed::Sparameter);
     SmithChart1->RescaleX();
     if (ImpulseChart->CurveCount() > 0) {
         ImpulseChart->RescaleX();

@@ -51,9 +51,13 @@ void RenormaliseChart(TSmithChart &chart, double Z1, TnoiseDataList *noise)
             for (Tvectorpoint &p : s.Values)
                 p.Data = RenormaliseGamma(p.Data, Z0, Z1);
     };
-    if (chart.CurveCount() == 1 && IsReflection(chart.GetCurve(0)->Legend)) {
+    // A quantity measured on the page that is no coefficient (a group delay,
+    // an impedance) has no reference to change: it is left out, and said.
+    QStringList leftOut;
+    const QList<int> coefficients = CurvesTaken(chart, TCurveNeed::Coefficient, &leftOut);
+    if (coefficients.size() == 1 && IsReflection(chart.GetCurve(coefficients.front())->Legend)) {
         if (Z0 != Z1)
-            renormaliseCurve(*chart.GetCurve(0));
+            renormaliseCurve(*chart.GetCurve(coefficients.front()));
     } else {
         // The set's curves may be named "S[i,j]" (files) or "S21" (a new data
         // set); every S-parameter of the highest port named must be there.
@@ -87,9 +91,9 @@ void RenormaliseChart(TSmithChart &chart, double Z1, TnoiseDataList *noise)
         // The set's other curves are reflections seen from its ports (the
         // noise's optimum source "Gopt"); S-terms outside the set (mixed-mode
         // ones) are no reflections, and circles are drawn again from the set.
-        for (int k = 0; k < chart.CurveCount() && Z0 != Z1; ++k) {
+        for (int k : coefficients) {
             TVectCurve *c = chart.GetCurve(k);
-            if (!c->IsCircle && !c->Legend.startsWith(QLatin1Char('S'), Qt::CaseInsensitive))
+            if (Z0 != Z1 && !c->Legend.startsWith(QLatin1Char('S'), Qt::CaseInsensitive))
                 renormaliseCurve(*c);
         }
         if (noise && Z0 != Z1)
@@ -99,6 +103,7 @@ void RenormaliseChart(TSmithChart &chart, double Z1, TnoiseDataList *noise)
     chart.Impedance = Z1;
     chart.SetDataChanged();
     chart.Repaint();
+    SayLeftOut(QStringLiteral("Re-Normalise"), leftOut, TCurveNeed::Coefficient);
 }
 
 TNormalise::TNormalise(QWidget *parent) : QDialog(parent)

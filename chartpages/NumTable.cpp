@@ -1,5 +1,7 @@
 #include "chartpages/NumTable.h"
 
+#include "chartfiles/CsvFile.h"
+
 #include "charts/SmithChart.h"
 #include "numeric/Complex.h"
 #include "numeric/Errors.h"
@@ -52,7 +54,8 @@ void TNumTable::Show(const TSmithChart &chart, std::vector<int> curves, int form
     FChart = &chart;
     FCurves = std::move(curves);
     FFormat = format;
-    FCaptions = QStringList{QStringLiteral("Frequency")};
+    // The frequency column named with its unit, as every table names it.
+    FCaptions = QStringList{TableColumnTitle(QStringLiteral("Freq"), chart.XUnits)};
     for (int k : FCurves) {
         const QString &legend = chart.GetCurve(k)->Legend;
         FCaptions << legend + NumTableSuffix(format, 0) << legend + NumTableSuffix(format, 1);

@@ -119,17 +119,20 @@ void ScaleButtons(bool log, bool right)
 struct TPerCurve {
     QString leftSuffix, rightSuffix; // both empty: one curve
     std::function<void(const Tcomplex &, double &left, double &right)> map;
-    bool reflectionsOnly = false;
+    bool reflectionsOnly = false; // S-parameters of one port only
     bool unwrap = false;
     TValueBounds bounds{}; // what the values can be, for the fit of their scale
 };
 
-void PerCurveChart(TChartFrame &page, const TSmithChart &smith, const TPerCurve &how)
+// The chart the command named `tool` makes, from the curves it takes.
+void PerCurveChart(TChartFrame &page, const TSmithChart &smith, const TPerCurve &how, const QString &tool)
 {
     TXYchart &xy = *page.XY();
     const bool pair = !how.rightSuffix.isEmpty();
     const int firstCount = smith.GetCurve(0)->PointCount(-1);
-    for (int k = 0; k < smith.CurveCount(); ++k) {
+    const TCurveNeed need = how.reflectionsOnly ? TCurveNeed::Sparameter : TCurveNeed::Coefficient;
+    QStringList leftOut;
+    for (int k : CurvesTaken(smith, need, &leftOut)) {
         const TVectCurve *src = smith.GetCurve(k);
         if (how.reflectionsOnly) {
             int i = 0, j = 0;
@@ -180,6 +183,7 @@ void PerCurveChart(TChartFrame &page, const TSmithChart &smith, const TPerCurve 
             addRun(src->points, std::min<std::size_t>(src->points.size(), std::size_t(std::max(firstCount, 0))), -1);
         }
     }
+    SayLeftOut(tool, leftOut, need);
 }
 
 // The start of each per-curve chart: page, options, titles, ranges, comments.
@@ -250,34 +254,13 @@ TChartFrame *TwoPortPage(TChartFrame &source, const QString &kind, const QString
 
 } // namespace
 
-bool ParsePortNumbers(const QString &name, int &i, int &j)
+void SayLeftOut(const QString &tool, const QStringList &leftOut, TCurveNeed need)
 {
-    const qsizetype open = name.indexOf(u'[');
-    if (open >= 0) {
-        const qsizetype comma = name.indexOf(u',', open);
-        const qsizetype close = name.indexOf(u']', comma);
-        if (comma < 0 || close < 0)
-            return false;
-        bool ok1 = false, ok2 = false;
-        i = name.mid(open + 1, comma - open - 1).trimmed().toInt(&ok1);
-        j = name.mid(comma + 1, close - comma - 1).trimmed().toInt(&ok2);
-        return ok1 && ok2;
-    }
-    if (name.size() < 3 || !name[1].isDigit() || !name[2].isDigit())
-        return false;
-    i = name[1].digitValue();
-    j = name[2].digitValue();
-    return true;
-}
-
-bool IsSparameterCurve(const TVectCurve &curve)
-{
-    int i = 0, j = 0;
-    if (curve.IsCircle || !ParsePortNumbers(curve.Legend, i, j))
-        return false;
-    const qsizetype open = curve.Legend.indexOf(u'[');
-    const QString name = open < 0 ? curve.Legend.left(1) : curve.Legend.left(open);
-    return name.endsWith(u'S', Qt::CaseInsensitive);
+    const QString sentence = LeftOutSentence(tool, leftOut, need);
+    if (sentence.isEmpty())
+        return;
+    ShellServices().SetStatus(6, sentence);
+    ShellServices().AddLine(TMessageList::Messages, sentence);
 }
 
 void LogMagChart(TChartFrame &source)
@@ -286,7 +269,8 @@ void LogMagChart(TChartFrame &source)
     if (!page)
         return;
     PerCurveChart(*page, *source.Smith(),
-                  {{}, {}, [](const Tcomplex &g, double &a, double &) { a = CMag(g) == 0 ? -1000 : CdB(g); }});
+                  {{}, {}, [](const Tcomplex &g, double &a, double &) { a = CMag(g) == 0 ? -1000 : CdB(g); }},
+                  QStringLiteral("Log Mag"));
     ScaleButtons(true, true);
     Finish(*page,
            {.Left = QStringLiteral("|S|"), .LeftUnits = QStringLiteral("dB"), .RightUnits = QStringLiteral("dB")});
@@ -299,7 +283,7 @@ void PhaseChart(TChartFrame &source)
         return;
     TPerCurve how{{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }};
     how.bounds = {-180, 180};
-    PerCurveChart(*page, *source.Smith(), how);
+    PerCurveChart(*page, *source.Smith(), how, QStringLiteral("Phase"));
     ScaleButtons(true, true);
     Finish(*page, {.Left = QStringLiteral("Angle"), .LeftUnits = QStringLiteral("Deg")});
 }
@@ -312,7 +296,7 @@ void PhaseUnwrapChart(TChartFrame &source)
         return;
     TPerCurve how{{}, {}, [](const Tcomplex &g, double &a, double &) { a = CAngle(g); }};
     how.unwrap = true;
-    PerCurveChart(*page, *source.Smith(), how);
+    PerCurveChart(*page, *source.Smith(), how, QStringLiteral("Phase (Unwrap)"));
     ScaleButtons(true, false);
     Finish(*page, {.Left = QStringLiteral("Angle"), .LeftUnits = QStringLiteral("Deg")}, TPresetRange::Fills);
 }
@@ -327,7 +311,8 @@ void RXgridChart(TChartFrame &source)
                        const Tcomplex z = GammaToZ(g);
                        a = z.r;
                        b = z.i;
-                   }});
+                   }},
+                  QStringLiteral("R-X grid"));
     ScaleButtons(true, true);
     Finish(*page, {.Left = QStringLiteral("R/Z0"), .Right = QStringLiteral("X/Z0")});
 }
@@ -341,7 +326,8 @@ void UVgridChart(TChartFrame &source)
                   {QStringLiteral("-U"), QStringLiteral("-V"), [](const Tcomplex &g, double &a, double &b) {
                        a = g.r;
                        b = g.i;
-                   }});
+                   }},
+                  QStringLiteral("U-V grid"));
     ScaleButtons(true, true);
     Finish(*page, {.Left = QStringLiteral("U"), .Right = QStringLiteral("V")});
 }
@@ -360,7 +346,7 @@ void VSWRChart(TChartFrame &source)
                   }};
     how.reflectionsOnly = true;
     how.bounds = {1, HUGE_VAL};
-    PerCurveChart(*page, *source.Smith(), how);
+    PerCurveChart(*page, *source.Smith(), how, QStringLiteral("VSWR"));
     Finish(*page, {.Left = QStringLiteral("VSWR")}, TPresetRange::Fills);
 }
 
@@ -435,9 +421,9 @@ void GroupDelayChart(TChartFrame &source)
     const TDelayUnit unit = GroupDelayUnit(smith.XUnits.toUpper().toStdString());
     // S-parameters only: a Gopt curve's slope of angle is no delay of a path.
     std::vector<const TVectCurve *> paths;
-    for (int k = 0; k < smith.CurveCount(); ++k)
-        if (IsSparameterCurve(*smith.GetCurve(k)))
-            paths.push_back(smith.GetCurve(k));
+    QStringList leftOut;
+    for (int k : CurvesTaken(smith, TCurveNeed::Sparameter, &leftOut))
+        paths.push_back(smith.GetCurve(k));
     std::vector<std::vector<double>> delays;
     double largest = 0;
     for (const TVectCurve *c : paths) {
@@ -464,6 +450,7 @@ void GroupDelayChart(TChartFrame &source)
     }
     Finish(*page, {.Left = QStringLiteral("Group delay"), .LeftUnits = QString::fromStdString(text)},
            TPresetRange::Fills);
+    SayLeftOut(QStringLiteral("Group Delay"), leftOut, TCurveNeed::Sparameter);
 }
 
 void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax, int startPerMille)
@@ -537,6 +524,7 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
     xy.SetXmax(TdrOpeningXmax(profiles, spec.Range));
     page.TDRflag = true;
     page.TdrEeff = spec.Eeff;
+    page.TdrRange = spec.Range;
     page.ParentChart = &source;
     if (spec.Autoscale)
         xy.Rescale(LeftScale);
@@ -544,8 +532,8 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
            {.X = QStringLiteral("Distance "),
             .XUnits = QStringLiteral("mm"),
             .Left = QStringLiteral("Z"),
-            .LeftUnits = QStringLiteral("Ohms"),
-            .RightUnits = QStringLiteral("ohms")},
+            .LeftUnits = QStringLiteral("Ohm"),
+            .RightUnits = QStringLiteral("Ohm")},
            TPresetRange::Holds, TXRange::Preset);
 }
 
@@ -559,8 +547,10 @@ void TDRChart(TChartFrame &source)
     spec.Range = o.VRange;
     spec.Eeff = o.Eeff;
     spec.Autoscale = o.Autoscale;
+    QStringList leftOut;
     if (const TSmithChart *smith = source.Smith()) {
-        for (int k = 0; k < smith->CurveCount(); ++k) {
+        // The reflections: a TDR profile is the impedance a port sees.
+        for (int k : CurvesTaken(*smith, TCurveNeed::Sparameter, &leftOut)) {
             const QString &name = smith->GetCurve(k)->Legend;
             int i = 0, j = 0;
             if (ParsePortNumbers(name, i, j) && i == j)
@@ -575,4 +565,5 @@ void TDRChart(TChartFrame &source)
     if (!page)
         return;
     FillTdrPage(*page, source, spec);
+    SayLeftOut(QStringLiteral("TDR"), leftOut, TCurveNeed::Sparameter);
 }

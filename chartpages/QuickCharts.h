@@ -6,6 +6,7 @@
 // and makes none.
 
 #include "analysis/QuickAnalysis.h"
+#include "charts/CurveQuantity.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,13 +46,10 @@ void FillTdrPage(TChartFrame &page, TChartFrame &source, const TTdrPageSpec &spe
 // 1 to rangeMax.
 void SetTdrSliders(TChartFrame &page, int stopPerMille, int range, int rangeMax, int startPerMille);
 
-// Port numbers of an S-parameter curve: "S[i,j]", or two digits after the
-// first character ("S21"); false when the name gives none.
-bool ParsePortNumbers(const QString &name, int &i, int &j);
-// Whether a Smith page's curve holds an S-parameter, a path with a delay and
-// an impulse response: "S[i,j]", "S21", or a measurement's "source.S[i,j]";
-// not the noise data's Gopt, a circle or another quantity.
-bool IsSparameterCurve(const TVectCurve &curve);
+// What a tool of a Smith page left out of the curves it takes (the one rule
+// of charts/CurveQuantity.h), said on the status bar and in the message
+// list; nothing when it left none out.
+void SayLeftOut(const QString &tool, const QStringList &leftOut, TCurveNeed need);
 
 void StabilityChart(TChartFrame &source);
 void PowerGainChart(TChartFrame &source);

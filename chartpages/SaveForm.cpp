@@ -247,7 +247,6 @@ TSaveForm::TSaveForm(TFilingOptions &options, QWidget *parent) : QDialog(parent)
         if (checked)
             ParameterTypeChanged(id);
     });
-    connect(Impedance, &QLineEdit::textChanged, this, &TSaveForm::ImpedanceChanged);
 
     Load(FOptions);
 }
@@ -271,8 +270,8 @@ void TSaveForm::Load(const TFilingOptions &o)
     digits->setValue(o.Digits);
     FreqUnits->setCurrentIndex(o.FreqUnits);
     Points->setValue(o.Points);
-    // Y, Z and H are written unnormalised: their reference is always 1.
-    Impedance->SetValue(o.ParameterType == 0 ? o.Impedance : 1);
+    // The reference every parameter type is written at, as the file's "R" says.
+    Impedance->SetValue(o.Impedance);
     Memo1->setPlainText(o.Comments.join(u'\n'));
 
     CSVformat->SetItemIndex(o.CSVformat);
@@ -364,16 +363,10 @@ void TSaveForm::ParameterTypeChanged(int index)
         Impedance->SetValue(page ? page->Smith()->Impedance : 50);
         return;
     }
+    // Y, Z and H are written normalised to Z0, the reference the file's "R"
+    // names, as the box shows it (1 writes ohms and siemens).
     if (DataFormat->ItemIndex() == 1)
         DataFormat->SetItemIndex(0);
-    Impedance->SetValue(1);
-}
-
-void TSaveForm::ImpedanceChanged()
-{
-    if (FLoading || ParameterType->ItemIndex() <= 0 || Impedance->Value() == 1)
-        return;
-    Impedance->SetValue(1);
 }
 
 int TSaveForm::Execute(QObject *Asource)

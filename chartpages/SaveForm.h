@@ -135,7 +135,6 @@ private:
     TChartFrame *ChartPage() const;
     void PrepareChartPage(TChartFrame &page);
     void ParameterTypeChanged(int index);
-    void ImpedanceChanged();
     void OKButtonClick();
     // Writes the file; false when the user would not replace an existing one.
     bool SaveChart(TChartFrame &page);

@@ -42,7 +42,8 @@ QString SaveTouchstoneDefaults(TChartFrame &page, const QString &fn)
     if (const QString why = TouchstoneNameRefusal(fn, ports); !why.isEmpty())
         throw ETrellinError(why.toStdString());
     const TFilingOptions &o = FilingOptions();
-    page.SaveToFile(fn, o.Digits, o.ParameterType == 0 ? page.Smith()->Impedance : 1, o.FreqUnitText(),
+    // Y, Z and H normalised to the options' reference, as their dialog shows it.
+    page.SaveToFile(fn, o.Digits, o.ParameterType == 0 ? page.Smith()->Impedance : o.Impedance, o.FreqUnitText(),
                     o.ParameterType, 0, ports, o.DataFormat);
     return fn;
 }
@@ -115,8 +116,8 @@ public:
         if (!leftOut.isEmpty())
             UserPrompt().Show(TPromptKind::Information,
                               "Not written to " + QFileInfo(fn).fileName() + ": " + leftOut.join(", ") +
-                                  ". The table holds the curves on the frequencies of " +
-                                  page.Smith()->GetCurve(0)->Legend + "; these have other frequencies.");
+                                  ". The table holds the reflections and transmissions on the frequencies of its "
+                                  "first; these have other frequencies or hold another quantity.");
         return written;
     }
 

@@ -1,8 +1,10 @@
 #include "chartpages/SpreadsheetExport.h"
 
+#include "chartfiles/CsvFile.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/ChartPageHost.h"
 #include "chartpages/ChartPageKind.h"
+#include "chartpages/QuickCharts.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "data/FilingOptions.h"
@@ -82,9 +84,12 @@ std::vector<TSheetCell> SpreadsheetCells(const TSmithChart &chart, const TFiling
     const int h = Comments(sheet, chart.Comments);
     static const char *const parts[3][2] = {{"re", "im"}, {"Mag", "Ang"}, {"dB", "Ang"}};
     const int format = std::clamp(options.ExDataFormat, 0, 2);
-    sheet.Text(h, 1, "Freq (" + chart.XUnits + ")");
-    for (int c = 0; c < chart.CurveCount(); ++c) {
-        const TVectCurve *curve = chart.GetCurve(c);
+    sheet.Text(h, 1, TableColumnTitle(QStringLiteral("Freq"), chart.XUnits));
+    // Reflections and transmissions only (charts/CurveQuantity.h): a delay
+    // measured on the page has no pair of their parts.
+    const QList<int> taken = CurvesTaken(chart, TCurveNeed::Coefficient);
+    for (int c = 0; c < int(taken.size()); ++c) {
+        const TVectCurve *curve = chart.GetCurve(taken[c]);
         sheet.Text(h, 2 * c + 2, curve->Legend + "(" + parts[format][0] + ")");
         sheet.Text(h, 2 * c + 3, curve->Legend + "(" + parts[format][1] + ")");
         for (int r = 0; r < int(curve->points.size()); ++r) {
@@ -103,7 +108,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
 {
     TSheet sheet(options.ExDigits);
     const int h = Comments(sheet, chart.Comments);
-    const QString xHeader = chart.XTitle + " (" + chart.XUnits + ")";
+    const QString xHeader = TableColumnTitle(chart.XTitle, chart.XUnits);
     const int method = options.ExDataWriteMeth;
     const int curves = chart.CurveCount();
     if (curves == 0)
@@ -128,7 +133,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
             const Tcurve &curve = *chart.Getcurve(c);
             const QString unit = chart.CurveUnits(curve);
             if (curve.SegmentCount() > 0) {
-                sheet.Text(h, k, curve.Legend + "(" + unit + ")");
+                sheet.Text(h, k, TableColumnTitle(curve.Legend, unit));
                 for (int s = 0; s < curve.SegmentCount(); ++s) {
                     sheet.Text(h + 1, k, curve.Segments[std::size_t(s)].Name);
                     const TXRange range = RangeOf(curve.Segments[std::size_t(s)].data);
@@ -143,7 +148,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
                 }
             } else {
                 sheet.Text(h, k, curve.Legend);
-                sheet.Text(h + 1, k, YTitleOf(chart, curve) + "(" + unit + ")");
+                sheet.Text(h + 1, k, TableColumnTitle(YTitleOf(chart, curve), unit));
                 const TXRange range = RangeOf(curve.Points);
                 for (int i = 0; i < int(xs.size()); ++i) {
                     const double x = xs[std::size_t(i)];
@@ -163,7 +168,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
         const Tcurve &curve = *chart.Getcurve(c);
         const QString unit = chart.CurveUnits(curve);
         if (curve.SegmentCount() > 0) {
-            sheet.Text(h, k, curve.Legend + "(" + unit + ")");
+            sheet.Text(h, k, TableColumnTitle(curve.Legend, unit));
             for (int s = 0; s < curve.SegmentCount(); ++s) {
                 const Tsegment &seg = curve.Segments[std::size_t(s)];
                 sheet.Text(h + 1, k, seg.Name);
@@ -176,7 +181,7 @@ std::vector<TSheetCell> SpreadsheetCells(const TXYchart &chart, const TFilingOpt
         } else {
             sheet.Text(h, k, curve.Legend);
             sheet.Text(h + 1, k, xHeader);
-            sheet.Text(h + 1, k + 1, YTitleOf(chart, curve) + "(" + unit + ")");
+            sheet.Text(h + 1, k + 1, TableColumnTitle(YTitleOf(chart, curve), unit));
             for (int i = 0; i < curve.Points.count(); ++i) {
                 const Tfpoint p = curve.Points.get(i);
                 sheet.Rounded(h + 2 + i, k, p.x);
@@ -210,6 +215,11 @@ QString SpreadsheetFolder()
 QString ExportToSpreadsheet(TChartFrame &page)
 {
     const std::vector<TSheetCell> cells = page.Kind().SpreadsheetCells(page, FilingOptions());
+    if (const TSmithChart *smith = page.Smith()) {
+        QStringList leftOut;
+        CurvesTaken(*smith, TCurveNeed::Coefficient, &leftOut);
+        SayLeftOut(QStringLiteral("Excel output"), leftOut, TCurveNeed::Coefficient);
+    }
     const QString folder = SpreadsheetFolder();
     QString base = page.Caption;
     base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9 _.()-]")), QStringLiteral("_"));

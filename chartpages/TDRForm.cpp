@@ -97,12 +97,15 @@ void TTDRform::FormActivate(TChartFrame &source)
     const TSmithChart *smith = source.Smith();
     if (!smith)
         return;
-    for (int k = 0; k < smith->CurveCount(); ++k) {
+    // The reflections: a TDR profile is the impedance a port sees.
+    QStringList leftOut;
+    for (int k : CurvesTaken(*smith, TCurveNeed::Sparameter, &leftOut)) {
         const QString &name = smith->GetCurve(k)->Legend;
         int i = 0, j = 0;
         if (ParsePortNumbers(name, i, j) && i == j)
             CurveList->addItem(name);
     }
+    SayLeftOut(QStringLiteral("The TDR analyser"), leftOut, TCurveNeed::Sparameter);
     if (CurveList->count() > 0) {
         CurveList->item(0)->setSelected(true);
         CurveList->setCurrentRow(0);

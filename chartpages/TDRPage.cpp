@@ -149,18 +149,28 @@ void HoldTdrFit(Tcurve &curve)
     curve.FitHigh = TdrFitHighOhms;
 }
 
+namespace {
+
+// The Smith page a TDR page transforms: a page read back finds it by name
+// the first time it is needed.
+const TSmithChart &TdrParent(TChartFrame &page)
+{
+    if (!page.ParentChart && !page.TdrParentName.isEmpty())
+        page.ParentChart = qobject_cast<TChartFrame *>(ShellServices().FindChart(page.TdrParentName));
+    if (!page.ParentChart || !page.ParentChart->Smith())
+        throw ETrellinError("The TDR page has lost the Smith page it was made from");
+    return *page.ParentChart->Smith();
+}
+
+} // namespace
+
 void TChartFrame::TDRUpdate()
 {
     if (!FXY || !TDRflag || !ScrollBar1)
         return;
     try {
-        // A reloaded page finds its parent by name the first time it is needed.
-        if (!ParentChart && !TdrParentName.isEmpty())
-            ParentChart = qobject_cast<TChartFrame *>(ShellServices().FindChart(TdrParentName));
-        if (!ParentChart || !ParentChart->Smith())
-            throw ETrellinError("The TDR page has lost the Smith page it was made from");
-        const TSmithChart &smith = *ParentChart->Smith();
-        const double range = ScrollBar2->value();
+        const TSmithChart &smith = TdrParent(*this);
+        const double range = TdrRange;
         if (!fft)
             fft = std::make_unique<Tfft>();
         QStringList notes;
@@ -207,10 +217,17 @@ void TChartFrame::TDRUpdate()
 
 void TChartFrame::TdrEdgeTyped()
 {
-    if (!FXY || !TDRflag || !ScrollBar1 || !ParentChart || !ParentChart->Smith())
+    if (!FXY || !TDRflag || !ScrollBar1)
         return;
+    const TSmithChart *parent = nullptr;
+    try {
+        parent = &TdrParent(*this);
+    } catch (const std::exception &e) {
+        ShellServices().SetStatus(6, QString::fromUtf8(e.what()));
+        return;
+    }
     // The bars count a thousandth of the band of the page's first transformed curve.
-    const TSmithChart &smith = *ParentChart->Smith();
+    const TSmithChart &smith = *parent;
     double top = 0;
     for (int k = 0; k < FXY->CurveCount() && !(top > 0); ++k)
         if (const TVectCurve *source = smith.FindcurveX(FXY->Getcurve(k)->Legend)) {
@@ -218,8 +235,11 @@ void TChartFrame::TdrEdgeTyped()
             if (source->DataSpan(ShownBlock(smith), first, last))
                 top = last / UnitsPerGHz(smith);
         }
-    if (!(top > 0))
+    if (!(top > 0)) {
+        ShellServices().SetStatus(6, "The TDR page's curves are none of " + ParentChart->Caption +
+                                         "'s with data: the band edges have nothing to act on");
         return;
+    }
     const auto perMille = [top](double ghz) {
         return std::isfinite(ghz) ? int(std::clamp<long>(std::lround(ghz / top * 1000), 0, 1000)) : -1;
     };

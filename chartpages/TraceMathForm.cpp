@@ -1,5 +1,7 @@
 #include "chartpages/TraceMathForm.h"
 
+#include "chartpages/QuickCharts.h"
+
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "platform/UserPrompt.h"
@@ -160,6 +162,15 @@ QString RunTraceMath(TChartModel &chart, const TTraceMathRequest &r)
     TChartCurve *sel = chart.CurveAt(r.curve);
     if (!sel)
         return QString();
+    // On a Smith page the view's quantity of a reflection or transmission:
+    // a quantity measured on the page that is none (a delay) is left out.
+    const auto *smith = dynamic_cast<const TSmithChart *>(&chart);
+    const auto taken = [&](const TChartCurve *c, QString *why = nullptr) {
+        const auto *v = dynamic_cast<const TVectCurve *>(c);
+        return !smith || !v || TakesCurve(*v, TCurveNeed::Coefficient, why);
+    };
+    if (QString why; !taken(sel, &why))
+        return LeftOutSentence(QStringLiteral("Trace math"), {sel->Legend + " (" + why + ")"}, TCurveNeed::Coefficient);
     // Said once for the whole operation, and nothing is recorded or changed.
     if (IsPowerConversion(r.action) && values.Complex())
         return QStringLiteral("Transform is not applicable to complex data");
@@ -191,10 +202,16 @@ QString RunTraceMath(TChartModel &chart, const TTraceMathRequest &r)
         change(sel);
     } else {
         chart.BeginCompound();
-        for (int k = 0; k < chart.CurveCount(); ++k)
-            if (!(r.useSelected && k == r.curve))
+        QStringList leftOut;
+        for (int k = 0; k < chart.CurveCount(); ++k) {
+            QString why;
+            if (!taken(chart.CurveAt(k), &why))
+                leftOut << chart.CurveAt(k)->Legend + " (" + why + ")";
+            else if (!(r.useSelected && k == r.curve))
                 change(chart.CurveAt(k));
+        }
         chart.EndCompound();
+        SayLeftOut(QStringLiteral("Trace math"), leftOut, TCurveNeed::Coefficient);
     }
     chart.SetDataChanged();
     chart.Repaint();

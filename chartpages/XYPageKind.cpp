@@ -18,6 +18,8 @@
 
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace {
 
 void ToggleShowOption(TXYchart &chart, TSoptions option)
@@ -170,7 +172,7 @@ public:
             tdr.Parent = page.ParentChart ? page.ParentChart->Caption : page.TdrParentName;
             tdr.Eeff = page.TdrEeff;
             tdr.StopPerMille = page.ScrollBar1->value();
-            tdr.Range = page.ScrollBar2->value();
+            tdr.Range = page.TdrRange;
             tdr.RangeMax = page.ScrollBar2->maximum();
             tdr.StartPerMille = page.ScrollBar3->value();
             tdr.Start = page.Start->Value();
@@ -190,7 +192,8 @@ public:
             page.TDRflag = true;
             page.TdrEeff = tdr.Eeff;
             page.TdrParentName = tdr.Parent;
-            SetTdrSliders(page, tdr.StopPerMille, tdr.Range, tdr.RangeMax, tdr.StartPerMille);
+            page.TdrRange = tdr.Range;
+            SetTdrSliders(page, tdr.StopPerMille, int(std::lround(tdr.Range)), tdr.RangeMax, tdr.StartPerMille);
             page.Start->SetValue(tdr.Start);
             page.Stop->SetValue(tdr.Stop);
             for (int k = 0; k < page.XY()->CurveCount(); ++k)

@@ -1,4 +1,6 @@
 #include "charts/SmithChart.h"
+
+#include "charts/CurveQuantity.h"
 #include "charts/XYscaleEngine.h"
 
 #include "charts/ChartText.h"
@@ -357,8 +359,9 @@ int TSmithChart::FindScurve(int r, int c) const
     const QString plain = QStringLiteral("S%1%2").arg(r).arg(c);
     const QString bracket = QStringLiteral("[%1,%2]").arg(r).arg(c);
     for (int k = 0; k < CurveCount(); ++k) {
-        const QString &legend = GetCurve(k)->Legend;
-        if (legend == plain || legend.contains(bracket))
+        const TVectCurve &curve = *GetCurve(k);
+        // A quantity of the same ports measured on the page ("amp.GD[2,1]") is no S-parameter.
+        if ((curve.Legend == plain || curve.Legend.contains(bracket)) && TakesCurve(curve, TCurveNeed::Coefficient))
             return k;
     }
     return -1;

@@ -212,7 +212,8 @@ public:
     }
 
     // ---- Curves
-    // The first curve named "S" r c (S21) or holding "[r,c]" (S[2,1]); -1 when none.
+    // The first curve named "S" r c (S21) or holding "[r,c]" (S[2,1]) that
+    // holds coefficients (not "amp.GD[2,1]", a delay measured on the page); -1 when none.
     int FindScurve(int r, int c) const;
     // Frees every curve and marker and empties the titles; keeps the
     // vertical markers; true.
@@ -259,6 +260,9 @@ public:
     // The circle's legend entry: its name, and that it does not exist when
     // it does not (it is then not drawn).
     static QString CircleLegend(const Tcircle &circle);
+    // A curve's legend entry: its name, and that the view does not draw it
+    // when its quantity has no place there (charts/CurveQuantity.h).
+    QString LegendEntry(const TVectCurve &curve) const;
     // The input (source-plane, Ci, Ri) and output (load-plane, Co, Ro)
     // stability circles of a two-port; a circle that does not exist has radius 0.
     static void StabilityCircles(const Tcomplex &S11, const Tcomplex &S12, const Tcomplex &S21, const Tcomplex &S22,

@@ -9,6 +9,7 @@
 #include "charts/BandedPaint.h"
 #include "charts/ChartText.h"
 #include "charts/CurveCover.h"
+#include "charts/CurveQuantity.h"
 #include "charts/MarkerPainter.h"
 #include "charts/PenPos.h"
 #include "charts/PointerRules.h"
@@ -58,11 +59,11 @@ private:
 };
 
 // The pixels of points on a circular chart, a block at a time, as drawList's
-// pixel() gives them one by one: x = cx + NearestInt(s * (re + dx)) and
-// y = cy - NearestInt(s * (im - dy)), each sum held as OffsetPixel holds
-// it. A dense curve maps every point here, so both coordinates go through
-// one register: im + (-dy) is im - dy exactly, a product that is not finite
-// gives 0 as NearestInt does, and the conversion rounds as ToPixel rounds.
+// pixel() gives them one by one (ReflectionPixel): x = cx + NearestInt(s *
+// (re + dx)) and y = cy - NearestInt(s * (im - dy)) within the pixel range.
+// A dense curve maps every point here, so both coordinates go through one
+// register: im + (-dy) is im - dy exactly, and the conversion rounds as
+// ToPixel rounds; a point beyond the range goes to ReflectionPixel itself.
 void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s, double dx, double dy, QPoint *out)
 {
     // Called between painter calls (see numeric/VectorState.h).
@@ -70,7 +71,6 @@ void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s,
 #if defined(__SSE2__)
     const __m128d shift = _mm_set_pd(-dy, dx), scale = _mm_set1_pd(double(s));
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
     const __m128d hi = _mm_set1_pd(double(PixelLimit)), lo = _mm_set1_pd(-double(PixelLimit));
     // Adding and taking away 1.5 * 2^52 rounds a double below 2^51 to an
     // integer as the conversion would; the offset from the centre (y
@@ -79,16 +79,24 @@ void CircularPixels(const Tvectorpoint *p, std::size_t n, int cx, int cy, int s,
     const __m128d centre = _mm_set_pd(double(cy), double(cx)), sign = _mm_set_pd(-1.0, 1.0);
     for (std::size_t k = 0; k < n; ++k) {
         const __m128d m = _mm_mul_pd(_mm_add_pd(_mm_loadu_pd(&p[k].Data.r), shift), scale);
-        const __m128d finite = _mm_cmplt_pd(_mm_and_pd(m, absMask), inf);
-        const __m128d held = _mm_max_pd(_mm_min_pd(_mm_and_pd(m, finite), hi), lo);
-        const __m128d whole = _mm_sub_pd(_mm_add_pd(held, round), round);
+        // Points within the pixel range, the common case; the others (far,
+        // infinite or no number) as the map places them.
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(m, absMask), hi)) != 3) {
+            int X = 0, Y = 0;
+            ReflectionPixel(cx, cy, s, p[k].Data.r + dx, p[k].Data.i - dy, X, Y);
+            out[k] = QPoint(X, Y);
+            continue;
+        }
+        const __m128d whole = _mm_sub_pd(_mm_add_pd(m, round), round);
         const __m128d at = _mm_add_pd(centre, _mm_mul_pd(whole, sign));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(&out[k]), _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(at, hi), lo)));
     }
 #else
-    for (std::size_t k = 0; k < n; ++k)
-        out[k] = QPoint(OffsetPixel(cx, NearestInt(s * (p[k].Data.r + dx))),
-                        OffsetPixel(cy, -static_cast<long long>(NearestInt(s * (p[k].Data.i - dy)))));
+    for (std::size_t k = 0; k < n; ++k) {
+        int X = 0, Y = 0;
+        ReflectionPixel(cx, cy, s, p[k].Data.r + dx, p[k].Data.i - dy, X, Y);
+        out[k] = QPoint(X, Y);
+    }
 #endif
 }
 
@@ -323,7 +331,7 @@ void TSmithChart::PaintCircularFrame(QPainter &c, int width, int height, bool do
         for (int k = 0; k < CurveCount(); ++k) {
             const TVectCurve *crv = GetCurve(k);
             if (crv->Enabled)
-                key.Rows.push_back({true, crv->Color, crv->Legend, crv->MarkerType});
+                key.Rows.push_back({true, crv->Color, LegendEntry(*crv), crv->MarkerType});
         }
         for (int k = 0; k < CircleCount(); ++k) {
             const Tcircle &circle = *GetCircle(k);
@@ -604,17 +612,18 @@ void TSmithChart::PaintLegend(QPainter &c, int height, int width)
         const TVectCurve *crv = GetCurve(k);
         if (!crv->Enabled)
             continue;
+        // A curve the view leaves out (a delay on the reflection plane) says so.
+        const QString legend = LegendEntry(*crv);
         c.setBrush(ToQColor(crv->Color));
         c.setPen(QPen(Coloured(crv->Color, clBlack), LegendPen));
-        place(crv->Legend);
+        place(legend);
         c.drawLine(e - cw, d, e + cw, d);
         if (FShowmarkers)
             DrawShape(c, crv->MarkerType, e, d, width);
         SetPenWidth(c, 1);
         SetPenColour(c, ToQColor(AnnotationFontColor));
-        TextOut(c, m + e + 2, d - th / 2 - 1, QLatin1Char(' ') + crv->Legend,
-                Coloured(BorderColor, clWhite));
-        e += f + TextWidth(c, crv->Legend + QStringLiteral("00"));
+        TextOut(c, m + e + 2, d - th / 2 - 1, QLatin1Char(' ') + legend, Coloured(BorderColor, clWhite));
+        e += f + TextWidth(c, legend + QStringLiteral("00"));
     }
     c.setBrush(Qt::NoBrush);
     for (int k = 0; k < CircleCount(); ++k) {
@@ -711,8 +720,9 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
         pen.SetCover(cover.get());
         cells.Clear();
         auto pixel = [&](const Tvectorpoint &p) {
-            return QPoint(OffsetPixel(Map.cx, NearestInt(s * (p.Data.r + crv->Xshift))),
-                          OffsetPixel(Map.cy, -static_cast<long long>(NearestInt(s * (p.Data.i - crv->Yshift)))));
+            int X = 0, Y = 0;
+            ReflectionPixel(Map.cx, Map.cy, s, p.Data.r + crv->Xshift, p.Data.i - crv->Yshift, X, Y);
+            return QPoint(X, Y);
         };
         const auto shape = [&](QPoint q) {
             if (cover) {
@@ -806,7 +816,7 @@ void TSmithChart::DrawCircularCurves(QPainter &c, int width)
     const int n = CurveCount();
     for (int j = 0; j < n; ++j) {
         const TVectCurve *crv = GetCurve(cover ? n - 1 - j : j);
-        if (!crv->Enabled || (crv->SegmentCount() == 0 && crv->points.empty()))
+        if (!CurveDrawn(*this, *crv) || (crv->SegmentCount() == 0 && crv->points.empty()))
             continue;
         drawCurve(crv);
         if (cover)
@@ -1014,7 +1024,7 @@ void TSmithChart::PaintStabilityMarker(QPainter &c, const Tmarker &marker)
 
 bool CurveDrawn(const TSmithChart &chart, const TVectCurve &curve)
 {
-    if (!curve.Enabled || !curve.Hasdata())
+    if (!curve.Enabled || !curve.Hasdata() || !ViewShowsCurve(curve, chart.ChartType()))
         return false;
     if (IsCircularType(chart.ChartType()))
         return true;
@@ -1096,6 +1106,11 @@ void TSmithChart::PaintMarkers(QPainter &c, int width)
     PaintMarkerBoxes(c, *this, boxes, style, std::move(traces));
     c.setFont(savedFont);
     c.setPen(savedPen);
+}
+
+QString TSmithChart::LegendEntry(const TVectCurve &curve) const
+{
+    return ViewShowsCurve(curve, FChartType) ? curve.Legend : curve.Legend + QStringLiteral(" (not in this view)");
 }
 
 QString TSmithChart::CircleLegend(const Tcircle &circle)

@@ -53,9 +53,30 @@ void TSmithMap::SetYRanges(double Fymin, double Fymax, double FYZoom, double LYp
 
 void TSmithMap::ReflectionToPixel(double re, double im, int &X, int &Y) const
 {
-    const int s = std::abs(w);
-    X = OffsetPixel(cx, NearestInt(s * re));
-    Y = OffsetPixel(cy, -static_cast<long long>(NearestInt(s * im)));
+    ReflectionPixel(cx, cy, std::abs(w), re, im, X, Y);
+}
+
+void ReflectionPixel(int cx, int cy, int s, double re, double im, int &X, int &Y)
+{
+    const double x = std::isnan(re) ? 0 : s * re;
+    const double y = std::isnan(im) ? 0 : s * im;
+    if (std::fabs(x) < PixelLimit && std::fabs(y) < PixelLimit) {
+        X = OffsetPixel(cx, NearestInt(x));
+        Y = OffsetPixel(cy, -static_cast<long long>(NearestInt(y)));
+        return;
+    }
+    // The direction from the data, whose product with s may have overflowed;
+    // an infinite part alone sets it.
+    double u = std::isnan(re) ? 0 : re;
+    double v = std::isnan(im) ? 0 : im;
+    if (std::isinf(u) || std::isinf(v)) {
+        u = std::isinf(u) ? std::copysign(1.0, u) : 0;
+        v = std::isinf(v) ? std::copysign(1.0, v) : 0;
+    }
+    // Half the range from the centre, so that the sum with it stays within the range.
+    const double k = PixelLimit / 2 / std::max(std::fabs(u), std::fabs(v));
+    X = OffsetPixel(cx, static_cast<long long>(std::llround(u * k)));
+    Y = OffsetPixel(cy, -static_cast<long long>(std::llround(v * k)));
 }
 
 void TSmithMap::ValueToPixel(bool rightScale, double x, double y, int &X, int &Y) const

@@ -63,3 +63,10 @@ public:
     // never mirrored.
     void ReflectionToPixel(double re, double im, int &X, int &Y) const;
 };
+
+// A point of the reflection plane in pixels about the centre (cx, cy), s
+// pixels to the unit. A point beyond the pixel range (a value far outside the
+// chart, an infinite part) lies where the line from the centre towards it
+// leaves that range, so it keeps its direction; a part that is no number
+// stays at the centre's.
+void ReflectionPixel(int cx, int cy, int s, double re, double im, int &X, int &Y);

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,10 +62,13 @@ QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised,
 {
     const QLocale loc;
     // An open's impedance is the largest finite value: it reads as infinite,
-    // not as its 309 digits.
+    // not as its 309 digits. Other values too large for fixed digits (a
+    // magnitude of 1e308) read in exponent form.
     const auto fixed = [&loc](double v, int d) {
-        if (!std::isnan(v) && !(std::fabs(v) < 1e15))
+        if (std::isinf(v) || std::fabs(v) == std::numeric_limits<double>::max())
             return QString(v < 0 ? QStringLiteral("-") : QString()) + QChar(0x221E);
+        if (!std::isnan(v) && !(std::fabs(v) < 1e15))
+            return FormatFixedText(v, 15, d);
         return loc.toString(v, 'f', d);
     };
     const auto complex = [&](const Tcomplex &z) {
@@ -84,8 +88,10 @@ QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised,
     case LinMag: return fixed(CMag(gamma), dbDigits);
     case GridU: return fixed(gamma.r, digits);
     case GridV: return fixed(gamma.i, digits);
-    case GridR: return fixed(z.r, digits) + QStringLiteral(" ohm ");
-    case GridX: return fixed(z.i, digits) + QStringLiteral(" ohm ");
+    // The R and X views draw z normalised to the chart's reference; in ohms
+    // when "Normalised" is off, as the Z view reads.
+    case GridR: return normalised ? fixed(z.r, digits) : fixed(z.r * impedance, digits) + QStringLiteral(" ohm ");
+    case GridX: return normalised ? fixed(z.i, digits) : fixed(z.i * impedance, digits) + QStringLiteral(" ohm ");
     case ct_phase: return fixed(CAngle(gamma), digits) + QStringLiteral(" deg ");
     }
     return QString();
@@ -100,10 +106,11 @@ QString AxisValueText(Tcharttype type, double y, int digits, int dbDigits)
     case Polar: return QString();
     case Logmag: return loc.toString(y, 'f', dbDigits) + QStringLiteral("dB");
     case LinMag: return loc.toString(y, 'f', dbDigits);
+    // The R and X axes are normalised ("R/Z0", "X/Z0"): no unit.
     case GridU:
-    case GridV: return loc.toString(y, 'f', digits);
+    case GridV:
     case GridR:
-    case GridX: return loc.toString(y, 'f', digits) + QStringLiteral(" ohm ");
+    case GridX: return loc.toString(y, 'f', digits);
     case ct_phase: return loc.toString(y, 'f', digits) + QStringLiteral(" deg ");
     }
     return QString();

@@ -16,7 +16,8 @@ QString MarkerValueText(Tcharttype type, const Tcomplex &P, const Tcomplex &R, b
 // The status-bar value of a sample in the quantity the chart type shows:
 // impedance or admittance (normalised, or scaled by the reference impedance),
 // the reflection coefficient, dB or linear magnitude (dbDigits), its parts,
-// R or X in ohms, or the angle; real numbers fixed-point with `digits` decimals.
+// R or X (normalised, or in ohms), or the angle; real numbers fixed-point
+// with `digits` decimals.
 QString StatusValueText(Tcharttype type, const Tcomplex &gamma, bool normalised, double impedance, int digits,
                         int dbDigits);
 // The status-bar value of a height on a rectangular chart type's left axis,

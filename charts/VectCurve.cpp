@@ -33,6 +33,7 @@ void TVectCurve::Assign(const TChartCurve &source)
     Title = s->Title;
     RealValued = s->RealValued;
     ValueUnits = s->ValueUnits;
+    Coefficient = s->Coefficient;
     Legend = s->Legend;
     Fparent = s->Fparent;
     Enabled = s->Enabled;

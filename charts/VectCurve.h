@@ -108,6 +108,12 @@ public:
     // give the value itself in ValueUnits, not a reflection's figures.
     bool RealValued = false;
     QString ValueUnits;
+    // Whether the samples are reflection or transmission coefficients, what
+    // the reflection plane and the tools of S-parameters take (S-parameters,
+    // Gopt, what a file holds); a quantity measured on the page that is none
+    // (RealValued ones; an impedance, ABCD parameters) is not. The tools ask
+    // charts/CurveQuantity.h.
+    bool Coefficient = true;
     Tscale Scale = LeftScale;
     TvectorpointArray points;
     TsegmentList FSegments;

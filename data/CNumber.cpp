@@ -217,6 +217,25 @@ void AppendFloatC(std::string &out, double x)
     AppendLaidOut(out, std::string_view(buf, std::size_t(r.ptr - buf)));
 }
 
+QString TableFloatToStrC(double x)
+{
+    if (x == 0 || !std::isfinite(x))
+        return FloatToStrC(x);
+    // The value or a double next to it: a unit in its last place either side.
+    const double reach = std::nextafter(std::fabs(x), HUGE_VAL) - std::fabs(x);
+    char buf[64];
+    for (int precision = 0; precision < 17; ++precision) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision);
+        double t = 0;
+        if (std::from_chars(buf, r.ptr, t).ec != std::errc() || !(std::fabs(t - x) <= reach))
+            continue;
+        std::string out;
+        AppendLaidOut(out, std::string_view(buf, std::size_t(r.ptr - buf)));
+        return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    }
+    return FloatToStrC(x);
+}
+
 void AppendScaledC(std::string &out, double x, double held, double written)
 {
     if (x == 0 || !std::isfinite(x) || !(held > 0) || !(written > 0)) {

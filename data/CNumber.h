@@ -22,6 +22,15 @@ bool TryStrToIntC(QStringView s, int &value);
 QString FloatToStrC(double x);
 void AppendFloatC(std::string &out, double x);
 
+// The shortest text that reads back to x or to a double next to it (one
+// unit in its last place), laid out as FloatToStrC lays it out: a value that
+// carries the last rounding of the arithmetic that made it is written as the
+// decimal it stands for (-28.52 for the -28.519999999999996 of an angle
+// through real and imaginary parts and back, 0.3 for a sweep's 0.1 + 2 x
+// 0.1), any other with all the digits it needs. For tables of values a
+// person reads and a program takes back.
+QString TableFloatToStrC(double x);
+
 // The text of x, a frequency held in multiples of `held` hertz (1 for one
 // held in hertz), written in multiples of `written`: the shortest decimal t
 // that, read and brought to the held unit as every reader brings a

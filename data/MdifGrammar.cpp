@@ -238,16 +238,22 @@ TLayout NoiseLayout(TFileParser &p, const TColumns &columns)
 }
 
 // The first field of a data row: a plain number in the C locale.
-double ReadFrequency(TFileParser &p, const QString &field)
+// A row's frequency in hertz; one that has none (1e308 GHz) is refused.
+double ReadFrequency(TFileParser &p, const QString &field, const TOptionLine &o)
 {
+    double f = 0;
     try {
-        const double f = StrToFloatDot(field.toStdString());
+        f = StrToFloatDot(field.toStdString());
         if (!std::isfinite(f))
             throw EConvertError("'" + field.toStdString() + "' is not a valid floating point value");
-        return f;
     } catch (const EConvertError &e) {
         p.ErrorFunc(QString::fromStdString(e.what()));
     }
+    const double hertz = f * o.factor;
+    if (!std::isfinite(hertz))
+        p.ErrorFunc("The frequency " + field + " " + o.unit +
+                    " lies beyond the largest number the program holds in hertz (about 1.8e308).");
+    return hertz;
 }
 
 // Asks whether a row with a negative frequency is dropped; Cancel ends the read.
@@ -324,7 +330,7 @@ void ReadAcRows(TFileParser &p, const TOptionLine &o, const TLayout &l, bool run
         p.ErrorFunc(QStringLiteral("H-parameters are read from two-port data only."));
     QString first;
     while (NextRow(p, first)) {
-        const double f = ReadFrequency(p, first) * o.factor;
+        const double f = ReadFrequency(p, first, o);
         const int line = p.ln;
         const std::vector<double> v = RowValues(p, l, runOn);
         if (f < 0 && DropNegativeRow(line))
@@ -398,7 +404,7 @@ void ReadNoiseRows(TFileParser &p, const TOptionLine &o, const TLayout &l, Tdata
     QString first;
     while (NextRow(p, first)) {
         TnoiseItem n;
-        n.Freq = ReadFrequency(p, first) * o.factor;
+        n.Freq = ReadFrequency(p, first, o);
         const std::vector<double> v = RowValues(p, l, false);
         double g[2] = {};
         for (std::size_t k = 1; k < l.Slots.size(); ++k) {

@@ -403,9 +403,21 @@ void AskIgnoreRecord(int lineNo)
         throw EReadCancelled();
 }
 
+// A record's frequency in hertz, as the decimal the file writes (0.218 GHz is
+// 218000000 Hz). One that has no value in hertz (1e308 GHz) is refused with
+// its line: the data set would hold it as infinite.
+double Hertz(const TRecord &r, double factor, const QString &unit)
+{
+    const double f = ScaleFrequency(r.Freq, factor, 1);
+    if (!std::isfinite(f))
+        RaiseReadError(r.Line, "The frequency " + FloatToStrC(r.Freq) + " " + unit +
+                                   " lies beyond the largest number the program holds in hertz (about 1.8e308)");
+    return f;
+}
+
 void AddNoise(const TRecord &r, double factor, double R, TtouchstoneFile::TParsed &p)
 {
-    p.Nfreq.push_back(ScaleFrequency(r.Freq, factor, 1));
+    p.Nfreq.push_back(Hertz(r, factor, p.Funits));
     p.Fmin.push_back(std::pow(10.0, r.Values[0] / 10));
     p.Sopt.Additem(GammaTo50(CPolar(r.Values[1], r.Values[2] * kDegToRad), R));
     p.Rn.push_back(r.Values[3] * R);
@@ -543,8 +555,7 @@ void ReadV1(TTokens &t, int n, TtouchstoneFile::TParsed &p)
                 continue;
             throw EReadCancelled();
         }
-        // In hertz as the decimal the file writes: 0.218 GHz is 218000000 Hz.
-        const double f = ScaleFrequency(r.Freq, p.Factor, 1);
+        const double f = Hertz(r, p.Factor, p.Funits);
         noise = noise || (mayHaveNoise && f >= 0 && f < prev);
         ReadRecordValues(t, r, noise ? 4 : pairs, false);
         if (r.Bad || r.Freq < 0) {
@@ -785,7 +796,7 @@ void ReadV2(TTokens &t, TtouchstoneFile::TParsed &p)
                 }
                 if (n == 2 && mf == TMatrixFormat::Full && p.TwoPortOrder == 0)
                     std::swap(mat(0, 1), mat(1, 0));
-                p.Frequencies.push_back(ScaleFrequency(r.Freq, p.Factor, 1));
+                p.Frequencies.push_back(Hertz(r, p.Factor, p.Funits));
                 p.values.push_back(Converted(param, r.Line, [&] { return V2ToS(std::move(mat), param, p.PortRef, mixed); }));
             }
             // Closing part: noise data when announced, then [End]. Many

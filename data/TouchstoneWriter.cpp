@@ -239,6 +239,7 @@ struct TFormatText {
         const bool known = f.FreqUnit >= 0 && f.FreqUnit <= 4;
         const TFreqUnit &u = table[known ? table.size() - 1 - static_cast<std::size_t>(f.FreqUnit) : 0];
         unit = QLatin1String(u.Word);
+        unitText = QLatin1String(u.Text);
         unitHertz = u.Hertz;
     }
     QString Num(double x) const
@@ -274,6 +275,7 @@ struct TFormatText {
 
     const TTouchstoneTextFormat &format;
     QString unit;
+    QString unitText; // as a table's column names it: "GHz"
     double unitHertz = 1;
 };
 
@@ -308,7 +310,8 @@ QStringList TouchstoneCsvLines(const Tdoublearray &frequencies, const TCmatrixLi
     const QString first = format.DataFormat == 1 ? "(dB)" : format.DataFormat == 2 ? "(re)" : "(mag)";
     const QString second = format.DataFormat == 2 ? "(im)" : "(ang)";
     // The names hold commas: quoted, they stay one column each.
-    QString header = QStringLiteral("Freq");
+    // The frequency column named with its unit, as every table names it.
+    QString header = "Freq (" + text.unitText + ")";
     for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= n; ++c) {
             const QString name = letter + "[" + QString::number(r) + "," + QString::number(c) + "]";

@@ -198,7 +198,8 @@ QString QuantityUnits(const Tmeasurement &m)
     case M_NTMP: return QStringLiteral("K");
     default: break;
     }
-    return m.Group == MG_Gain || m.Submeasure == M_NF ? QStringLiteral("dB") : QString();
+    // A gain or a noise figure without the dB box is a power ratio.
+    return QString();
 }
 
 // Whether a measurement of the project other than self is named name (any case).

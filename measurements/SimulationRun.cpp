@@ -167,7 +167,9 @@ void RunMeasurement(Tmeasurement &m, TChartFrame &page, int crv)
     } else if (TSmithChart *smith = page.Smith()) {
         TVectCurve *c = smith->GetCurve(crv);
         c->RealValued = !MeasureKindInfo(m.Submeasure).modifier && m.Group != MG_Circ && m.Group != MG_Time;
-        c->ValueUnits = c->RealValued ? units : QString();
+        // What the page's tools may take as a reflection or transmission.
+        c->Coefficient = !c->RealValued && m.Group != MG_Circ && GivesCoefficients(m.Submeasure);
+        c->ValueUnits = c->Coefficient ? QString() : units;
         // Read against the right axis in its own unit, apart from the reflections.
         if (c->RealValued) {
             c->Scale = RightScale;

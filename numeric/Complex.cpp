@@ -3,6 +3,7 @@
 #include "numeric/Errors.h"
 #include "numeric/Vorntypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -185,8 +186,10 @@ Tcomplex ZtoGammaMA(const Tcomplex &z)
 
 void GammaToZ(double u, double v, double &r, double &x)
 {
-    const double s = u * u + v * v;
-    const double den = s - 2 * u + 1;
+    // |1 - Gamma|^2 and 1 - |Gamma|^2 from 1 - u, which is exact near the
+    // open: u*u + v*v - 2u + 1 would cancel away the digits that count there.
+    const double a = 1 - u;
+    const double den = a * a + v * v;
     if (den <= 1e-300) {
         // Gamma = 1, an open: the largest finite resistance, as the values
         // beside it tend to (the formula's 0 / 0 would read as a short).
@@ -194,7 +197,16 @@ void GammaToZ(double u, double v, double &r, double &x)
         x = 0;
         return;
     }
-    r = (1 - s) / den;
+    if (!std::isfinite(den) && std::isfinite(u) && std::isfinite(v)) {
+        // Far outside the chart the squares overflow: numerator and
+        // denominator of (1 + Gamma) / (1 - Gamma) divided by |Gamma|'s scale first.
+        const double k = std::max(std::fabs(u), std::fabs(v));
+        const Tcomplex z = Tcomplex{1 / k + u / k, v / k} / Tcomplex{1 / k - u / k, -v / k};
+        r = z.r;
+        x = z.i;
+        return;
+    }
+    r = (a * (1 + u) - v * v) / den;
     x = 2 * v / den;
 }
 

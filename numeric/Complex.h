@@ -117,9 +117,14 @@ inline double CMagSqr(const Tcomplex &z)
     return z.r * z.r + z.i * z.i;
 }
 
+// Finite for every finite value: where the squares leave the double range
+// (1e308 + 1e308j, 1e-200) the scaled form takes over.
 inline double CMag(const Tcomplex &z)
 {
-    return std::sqrt(z.r * z.r + z.i * z.i);
+    const double s = z.r * z.r + z.i * z.i;
+    if (s >= 0x1p-960 && s <= 0x1p960)
+        return std::sqrt(s);
+    return std::hypot(z.r, z.i);
 }
 
 inline double CAbs(const Tcomplex &z)

@@ -74,6 +74,9 @@ TEST(Application, ConversionsGiveTheNumberFormsAndKeepTheFrequency)
     EXPECT_EQ(rx->Re, std::numeric_limits<double>::max());
     EXPECT_EQ(rx->Im, 0);
     EXPECT_GT(Converted(*app, "UVtoRX", 1, 1 - 1e-9, 0)->Re, 1e9);
+    // Near the open, (1 + G) / (1 - G) to its last digits (python3, exact
+    // fractions of the double 0.999999); it gave 2000043.24.
+    EXPECT_NEAR(Converted(*app, "UVtoRX", 1, 0.999999, 0)->Re, 1999998.9999424887, 1e-6);
     EXPECT_EQ(Converted(*app, "RXtoUV", 1, rx->Re, rx->Im)->Re, 1);
     const auto ma = Converted(*app, "UVtoMA", 2, 3, 4);
     EXPECT_EQ(ma->Freq, 2);

@@ -576,14 +576,14 @@ TEST_F(CsvFile, SmithExportText)
         std::string text;
     };
     const std::vector<Case> cases = {
-        // The chart's decimals where they hold a value exactly, else the
-        // shortest text that reads back to it (15 digits read back to another).
+        // The chart's decimals where they hold a value, else the shortest
+        // text that reads back to it or to the double next to it.
         {0, "'note\r\n'Amp\r\nFreq,S11(mag),S11(ang), S21(mag),S21(ang)\r\n"
             "1.5, 0.7071067811865476,45.000,  2.000,180.000\r\n"
-            "2.25,  0.250,-90.000, 0.0022360679774997894,63.43494882292201\r\n"},
+            "2.25,  0.250,-90.000, 0.00223606797749979,63.434948822922\r\n"},
         {1, "'note\r\n'Amp\r\nFreq,S11(dB),S11(ang), S21(dB),S21(ang)\r\n"
-            "1.5, -3.0102999566398116,45.000, 6.020599913279624,180.000\r\n"
-            "2.25, -12.041199826559248,-90.000, -53.01029995663981,63.43494882292201\r\n"},
+            "1.5, -3.010299956639812,45.000, 6.020599913279624,180.000\r\n"
+            "2.25, -12.04119982655925,-90.000, -53.01029995663981,63.434948822922\r\n"},
         {2, "'note\r\n'Amp\r\nFreq,S11(re),S11(im), S21(re),S21(im)\r\n"
             "1.5,  0.500, 0.500, -2.000, 0.000\r\n2.25,  0.000,-0.250,  0.001, 0.002\r\n"},
     };
@@ -767,7 +767,7 @@ TEST_F(CsvFile, XYexportLayoutsUseAPoint)
     pairs.Addpoint(b, 1, 3.14159);
     const QString two = dir.filePath("pairs.csv");
     SaveCsvFile(two, pairs, written);
-    EXPECT_EQ(Read(two), "\r\nA, ,B\r\nF(GHz),Gain(dB), F(GHz),Phase(rad)\r\n"
+    EXPECT_EQ(Read(two), "\r\nA, ,B\r\nF (GHz),Gain (dB), F (GHz),Phase (rad)\r\n"
                          "1.23456,0.0000123456, 1,3.14159\r\n2,-7.5, ,\r\n");
 
     // And a point is what the reader takes back.
@@ -777,6 +777,126 @@ TEST_F(CsvFile, XYexportLayoutsUseAPoint)
     ExpectPoints(*back.Getcurve(1), {{1.5, -0.5}, {2, -1234.5678}});
     EXPECT_EQ(UserFormatSettings().DecimalSeparator, ',');
     EXPECT_EQ(QLocale().decimalPoint(), ",");
+}
+
+// Tables write the decimal a value stands for where it carries only the
+// rounding of the arithmetic that made it (an angle through real and
+// imaginary parts and back, a sum of steps), every digit where it has them,
+// and each reads back to the value: -28.52, not -28.519999999999996.
+TEST_F(CsvFile, TablesWriteTheDecimalsTheValuesStandFor)
+{
+    const double angle = CAngle(MAtoRI(Tcomplex(0.986037, -28.52)));
+    ASSERT_NE(angle, -28.52) << "the rounding a table must not show";
+    const double step = 0.1 + 0.2;
+    ASSERT_NE(step, 0.3);
+    TXYchart xy;
+    xy.XTitle = "Freq ";
+    xy.XUnits = "GHZ";
+    xy.Digits = 3;
+    const int k = xy.Addcurve("Phase", LeftScale);
+    xy.Addpoint(k, step, angle);
+    xy.Addpoint(k, 0.5, std::sqrt(0.5));
+    xy.Addpoint(k, 1.25, 2.0 / 3);
+    QString written;
+    const QString fn = dir.filePath("phase.csv");
+    SaveCsvFile(fn, xy, written);
+    EXPECT_EQ(Read(fn), "\r\nFreq (GHz), Phase\r\n0.3, -28.520\r\n0.5, 0.7071067811865476\r\n"
+                        "1.25, 0.6666666666666666\r\n");
+    TXYchart back;
+    ImportCsvFile(fn, back, false);
+    ASSERT_EQ(back.CurveCount(), 1);
+    const Points &got = back.Getcurve(0)->Points.Points();
+    const Points &held = xy.Getcurve(0)->Points.Points();
+    ASSERT_EQ(got.size(), held.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        // The value or the double next to it.
+        EXPECT_NEAR(got[i].x, held[i].x, 2.3e-16 * std::fabs(held[i].x)) << i;
+        EXPECT_NEAR(got[i].y, held[i].y, 2.3e-16 * std::fabs(held[i].y)) << i;
+    }
+
+    // A Smith page of a file's magnitudes and angles writes them as the file
+    // did, and they read back as the same reflection.
+    FilingOptions().CSVformat = 0;
+    TSmithChart smith;
+    smith.XUnits = "GHz";
+    smith.Digits = 3;
+    const int s11 = smith.Addcurve("S11", "GHz");
+    smith.Addpoint(s11, 2, MAtoRI(Tcomplex(0.986037, -28.52)));
+    const QString ma = dir.filePath("ma.csv");
+    SaveCsvFile(ma, smith, written);
+    EXPECT_THAT(Read(ma), HasSubstr("\r\n2, 0.986037,-28.520\r\n"));
+    TSmithChart smithBack;
+    ImportCsvFile(ma, smithBack, false);
+    ASSERT_EQ(smithBack.CurveCount(), 1);
+    EXPECT_EQ(smithBack.GetCurve(0)->points[0].Data, smith.GetCurve(0)->points[0].Data);
+}
+
+// Every table spells a unit one way, as the screen does: "Freq (GHz)"
+// whatever the chart holds ("GHZ", a title with its blank), picoseconds
+// "ps"; both XY layouts and the Smith layout alike.
+TEST_F(CsvFile, TablesSpellTheirUnitsAsTheScreenDoes)
+{
+    TXYchart xy;
+    xy.XTitle = "Freq ";
+    xy.XUnits = "GHZ";
+    xy.LeftTitle = "Group delay";
+    xy.LeftUnits = "pS";
+    xy.Digits = 2;
+    const int gd = xy.Addcurve("amp.GD[2,1]", LeftScale);
+    xy.Addpoint(gd, 1, 27.5);
+    xy.Addpoint(gd, 2, 25.25);
+    QString written;
+    const QString shared = dir.filePath("shared.csv");
+    SaveCsvFile(shared, xy, written);
+    EXPECT_THAT(Read(shared), HasSubstr("\r\nFreq (GHz), \"amp.GD[2,1] (ps)\"\r\n"));
+    const int k = xy.Addcurve("K", LeftScale);
+    xy.Getcurve(k)->OwnUnits = true;
+    xy.Addpoint(k, 1.5, 1.2);
+    const QString pairs = dir.filePath("pairs.csv");
+    SaveCsvFile(pairs, xy, written);
+    EXPECT_THAT(Read(pairs), HasSubstr("\r\nFreq (GHz),Group delay (ps), Freq (GHz),Group delay\r\n"));
+    TXYchart back;
+    ImportCsvFile(shared, back, false);
+    EXPECT_EQ(back.XTitle, "Freq ");
+    EXPECT_EQ(back.LeftUnits, "ps");
+
+    TSmithChart smith;
+    smith.SetXTitle("Freq ");
+    smith.XUnits = "GHZ";
+    smith.Addpoint(smith.Addcurve("S11", "GHZ"), 1, Tcomplex(0.5, 0));
+    const QString vector = dir.filePath("vector.csv");
+    SaveCsvFile(vector, smith, written);
+    EXPECT_THAT(Read(vector), HasSubstr("Freq (GHz),S11(re),S11(im)\r\n"));
+}
+
+// A table that begins with a Touchstone option line, "# MHZ S RI R 50", read
+// onto a grid chart: the option line gives the unit of its frequencies, the
+// header its columns; it is neither the X title nor a header.
+TEST_F(CsvFile, AnOptionLineOnAGridChartGivesTheFrequencyUnit)
+{
+    FilingOptions().CSVformat = 3; // Real
+    FilingOptions().CSVFileUnits = 0; // HZ, which the option line overrides
+    const struct {
+        const char *name;
+        QString text;
+        QStringList curves;
+    } cases[] = {
+        {"with a header", "# MHZ S RI R 50\r\nFreq,S11(re),S11(im)\r\n1500,0.5,-0.25\r\n2500,0.25,0\r\n",
+         {"S11(re)", "S11(im)"}},
+        {"raw data", "# MHZ S RI R 50\r\n1500,0.5,-0.25\r\n2500,0.25,0\r\n", {"Trace1", "Trace2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TXYchart xy;
+        ImportCsvFile(Write("ts.csv", c.text), xy, false);
+        ASSERT_EQ(xy.CurveCount(), 2);
+        EXPECT_EQ(xy.Getcurve(0)->Legend, c.curves[0]);
+        EXPECT_EQ(xy.Getcurve(1)->Legend, c.curves[1]);
+        EXPECT_FALSE(xy.XTitle.contains('#')) << xy.XTitle.toStdString();
+        ExpectPoints(*xy.Getcurve(0), {{1.5, 0.5}, {2.5, 0.25}});
+        ExpectPoints(*xy.Getcurve(1), {{1.5, -0.25}, {2.5, 0}});
+        EXPECT_EQ(xy.XUnits, "GHZ");
+    }
 }
 
 // ---------------------------------------------------------------- other writers' files

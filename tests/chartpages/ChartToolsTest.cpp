@@ -20,9 +20,12 @@
 #include "ui/FloatSpinEdit.h"
 #include "shell/MainForm.h"
 #include "shell/OptionsForm.h"
+#include "shell/ProjectFile.h"
+#include "shell/ProjectTree.h"
 #include "shell/ShellGlobals.h"
 #include "shell/OpenFiles.h"
 #include "ui/ModalDialog.h"
+#include "ui/ShellServices.h"
 #include "ui/TabbedHeader.h"
 
 #include <QAction>
@@ -42,6 +45,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 
 namespace {
@@ -234,6 +238,11 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     EXPECT_EQ(StatusValueText(Logmag, half, true, 50, 3, 2), "-6" + d + "02dB");
     EXPECT_EQ(StatusValueText(ct_phase, Tcomplex{0, -1}, true, 50, 1, 2), "-90" + d + "0 deg ");
     EXPECT_EQ(StatusValueText(Polar, Tcomplex{0.1, -0.2}, true, 50, 1, 2), "0" + d + "1 - J0" + d + "2");
+    // A finite magnitude beyond fixed digits in exponent form; an open's
+    // impedance (the largest finite value) as infinite.
+    const QString huge = StatusValueText(LinMag, Tcomplex{1e308, 1e308}, true, 50, 3, 2);
+    EXPECT_TRUE(huge.startsWith("1" + d + "41421356") && huge.endsWith("E308")) << huge.toStdString();
+    EXPECT_EQ(StatusValueText(GridR, Tcomplex{1, 0}, true, 50, 3, 2), QString(QChar(0x221E)));
 
     // A point under the mouse reaches the status bar through the page.
     TMainForm form;
@@ -246,6 +255,52 @@ TEST(ChartReadouts, StatusBarShowsTheChartTypesQuantity)
     EXPECT_EQ(form.StatusText(3), "Freq 2" + d + "0000GHz") << "one space after the title";
     EXPECT_EQ(form.StatusText(4), "1" + d + "000 + J0" + d + "000");
     EXPECT_EQ(form.StatusText(6), "seg A");
+}
+
+// The R and X views draw the impedance normalised to the chart's reference
+// (the axis says "R/Z0", "X/Z0"): a point of amp.s2p's S22 at 2 GHz reads as
+// that quantity with "Normalised" on, and as ohms with it off, as the Z view
+// reads; the reference values are the formula's, 50 (1 + G) / (1 - G).
+TEST(ChartReadouts, TheRAndXViewsReadTheirNormalisedQuantity)
+{
+    TMainForm form;
+    form.resize(1200, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TChartFrame *page = Open("amp.s2p");
+    ASSERT_TRUE(page && page->Smith());
+    TSmithChart &smith = *page->Smith();
+    // S22 at 2 GHz: 0.651943 at -13.892 degrees.
+    const std::complex<long double> g = std::polar<long double>(0.651943L, -13.892L * std::numbers::pi_v<long double> / 180);
+    const std::complex<long double> z = (1.0L + g) / (1.0L - g);
+    const int digits = ShellServices().Settings().OtherRes;
+    const QLocale loc;
+    const struct {
+        const char *view;
+        long double value;
+        const char *axis;
+    } rows[] = {{" R ", z.real(), "R/Z0"}, {" X ", z.imag(), "X/Z0"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.view);
+        ClickViewTab(*page, row.view);
+        QCoreApplication::processEvents();
+        smith.repaint();
+        EXPECT_EQ(smith.LeftTitle(), row.axis);
+        for (bool normalised : {true, false}) {
+            SCOPED_TRACE(normalised ? "normalised" : "in ohms");
+            form.Normalised = normalised;
+            // S22's point at 3 GHz first, so that the one at 2 GHz reads anew.
+            const TVectCurve &s22 = *smith.GetCurve(smith.Findcurve("S[2,2]"));
+            MoveTo(smith, At(smith, 3, smith.CurveValue(s22, s22.points[2].Data)));
+            MoveTo(smith, At(smith, 2, double(row.value)));
+            ASSERT_TRUE(smith.CPMatch);
+            ASSERT_EQ(smith.GetCurve(smith.CPCurve)->Legend, "S[2,2]");
+            const QString want = normalised ? loc.toString(double(row.value), 'f', digits)
+                                            : loc.toString(double(50 * row.value), 'f', digits) + " ohm";
+            EXPECT_EQ(form.StatusText(4).trimmed(), want);
+        }
+    }
+    EXPECT_NEAR(double(50 * z.real()), 180.49, 0.005) << "R as the issue's user worked it out";
 }
 
 // The pointer over the plot of a Smith page's rectangular views, away from
@@ -269,7 +324,7 @@ TEST(ChartReadouts, ThePointerAwayFromTheCurvesReadsTheAxisUnderIt)
     } rows[] = {{"Log Mag", -2, "dB"}, {"Log Mag", -18, "dB"}, {"Log Mag", -10, "dB"},
                 {"Lin Mag", 0.46, ""},  {"Phase", -99, " deg "},
                 // Halfway up the axis, wherever the data put it.
-                {" R ", NAN, " ohm "},  {" X ", NAN, " ohm "}};
+                {" R ", NAN, ""},  {" X ", NAN, ""}};
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.view) + " " + std::to_string(row.y));
         ClickViewTab(*page, row.view);
@@ -462,7 +517,7 @@ TEST(ChartTable, FormatsRoundTripAndFaultyCellsChangeNothing)
     ASSERT_EQ(page->view(), 5);
     EXPECT_EQ(page->NumTable->rowCount(), int(before.size()));
     EXPECT_EQ(page->NumTable->columnCount(), 2 * smith.CurveCount() + 1);
-    EXPECT_EQ(Caption(*page, 0), "Frequency");
+    EXPECT_EQ(Caption(*page, 0), "Freq (GHz)") << "named with its unit as every table";
     EXPECT_EQ(Caption(*page, 1), legend + "(dB)");
     EXPECT_EQ(Caption(*page, 2), legend + "(Ang)");
     EXPECT_NEAR(CellAt(*page, 0, 1).toDouble(), CdB(before[0].Data), 1e-12);
@@ -528,7 +583,7 @@ TEST(ChartTable, ATwoPortWithNoiseShowsItsSParametersAndItsNoiseTable)
     EXPECT_TRUE(noise.isVisibleTo(page));
     ASSERT_EQ(noise.rowCount(), 9);
     ASSERT_EQ(noise.columnCount(), 5);
-    EXPECT_EQ(noise.horizontalHeaderItem(1)->text(), "NFmin(dB)");
+    EXPECT_EQ(noise.horizontalHeaderItem(1)->text(), "NFmin (dB)");
     EXPECT_EQ(noise.item(0, 0)->text(), "2");
     EXPECT_NEAR(noise.item(0, 1)->text().toDouble(), 0.37, 1e-9);
     EXPECT_NEAR(noise.item(0, 2)->text().toDouble(), 20 * std::log10(0.75), 1e-9);
@@ -1197,6 +1252,59 @@ TEST(QuickCharts, TdrBandEdgesAreTypedAndTheBandUsedIsShown)
     EXPECT_EQ(tdr->ScrollBar3->value(), 50) << "the start stays below the stop";
     EXPECT_DOUBLE_EQ(tdr->Start->Value(), 0.5);
     EXPECT_TRUE(form.StatusText(6).contains("start must lie below its stop")) << form.StatusText(6).toStdString();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+}
+
+// A typed band edge keeps the distance range the page was made with
+// (2133.33 mm, not the range bar's whole millimetres), also for later edges;
+// a TDR page read back from the project takes typed edges at once, before
+// any bar has moved.
+TEST(QuickCharts, TdrBandEdgesKeepTheRangeAlsoOnAPageReadBack)
+{
+    TMainForm form;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    QTemporaryDir dir;
+    const double range = 2133.3333333;
+    SetTdrOptions(range);
+    TChartFrame *amp = Open("amp.s2p");
+    ASSERT_NE(amp, nullptr);
+    form.Action("Functions/TDR")->trigger();
+    TChartFrame *tdr = Active();
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    const QString name = tdr->Caption;
+    const auto last = [](const TChartFrame &page) {
+        const Tcurve &c = *page.XY()->Getcurve(0);
+        return c.GetPoint(c.Points.count() - 1).x;
+    };
+    const auto step = [](const TChartFrame &page) { return page.XY()->Getcurve(0)->GetPoint(1).x; };
+    EXPECT_DOUBLE_EQ(last(*tdr), range);
+    // Edges on the bars' thousandths of amp.s2p's 18 GHz.
+    for (const char *stop : {"13.5", "9"}) {
+        SCOPED_TRACE(stop);
+        TypeInto(*tdr->Stop, stop);
+        EXPECT_EQ(tdr->ScrollBar1->value(), int(std::lround(QString(stop).toDouble() / 18 * 1000)));
+        EXPECT_DOUBLE_EQ(last(*tdr), range);
+        EXPECT_DOUBLE_EQ(step(*tdr), range / 511);
+    }
+
+    const QString cfg = dir.filePath("tdr.cfg");
+    form.ProjectFile().SaveConfig(cfg);
+    form.ProjectFile().ClearProject();
+    form.ProjectFile().LoadConfig(cfg);
+    tdr = qobject_cast<TChartFrame *>(form.Project().FindChart(name));
+    ASSERT_TRUE(tdr && tdr->TDRflag);
+    tdr->SetActive();
+    EXPECT_DOUBLE_EQ(last(*tdr), range);
+    const std::vector<double> before = Profile(*tdr->XY()->Getcurve(0));
+    TypeInto(*tdr->Stop, "16.2");
+    EXPECT_EQ(tdr->ScrollBar1->value(), 900) << form.StatusText(6).toStdString();
+    EXPECT_NE(Profile(*tdr->XY()->Getcurve(0)), before) << "the typed stop reached the profile";
+    EXPECT_EQ(form.StatusText(4), QString::fromUtf8("BW 0–16.2 GHz"));
+    EXPECT_DOUBLE_EQ(last(*tdr), range);
+    TypeInto(*tdr->Start, "1.8");
+    EXPECT_EQ(tdr->ScrollBar3->value(), 100);
+    EXPECT_EQ(form.StatusText(4), QString::fromUtf8("BW 1.8–16.2 GHz"));
     EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
 }
 

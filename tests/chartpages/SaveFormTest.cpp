@@ -87,6 +87,7 @@ QByteArray Contents(const QString &fn)
 void ChangeEverything(TSaveForm &f)
 {
     f.ParameterType->Button(2)->click();
+    f.Impedance->SetValue(75);
     f.DataFormat->Button(2)->click();
     f.PortCount->setValue(3);
     f.digits->setValue(7);
@@ -117,7 +118,7 @@ TFilingOptions Changed()
     o.Digits = 7;
     o.FreqUnits = 3;
     o.Points = 11;
-    o.Impedance = 1; // Z parameters keep their reference at 1
+    o.Impedance = 75; // the reference the Z parameters are normalised to
     o.Comments = {"first", "", "third"};
     o.CSVformat = 3;
     o.ReadAs = 0;
@@ -365,7 +366,9 @@ TEST(SaveForm, ParameterTypeSetsFormatAndReference)
     options.DataFormat = 1;
     TSaveForm form(options);
     form.SaveType = 0;
-    // Each step acts on what the one before left.
+    // Each step acts on what the one before left. Z0 is what every type is
+    // written at (the file's "R"): Y, Z and H keep the one shown and take
+    // what is typed; S starts from the chart's own.
     struct Step {
         const char *name;
         int format;        // chosen before the parameter type, -1 none
@@ -375,10 +378,10 @@ TEST(SaveForm, ParameterTypeSetsFormatAndReference)
         double expectZ0;
     };
     const Step steps[] = {
-        {"Y while DB", 1, 1, nullptr, 0, 1},  {"typing under Y", -1, -1, "50", 0, 1},
-        {"S", 1, 0, nullptr, 1, 75},          {"typing under S", -1, -1, "60", 1, 60},
-        {"Z while RI", 2, 2, nullptr, 2, 1},  {"DB chosen under Z", 1, -1, nullptr, 1, 1},
-        {"H while DB", -1, 3, nullptr, 0, 1}, {"typing under H", -1, -1, "250", 0, 1},
+        {"Y while DB", 1, 1, nullptr, 0, 50},  {"typing under Y", -1, -1, "1", 0, 1},
+        {"S", 1, 0, nullptr, 1, 75},           {"typing under S", -1, -1, "60", 1, 60},
+        {"Z while RI", 2, 2, nullptr, 2, 60},  {"DB chosen under Z", 1, -1, nullptr, 1, 60},
+        {"H while DB", -1, 3, nullptr, 0, 60}, {"typing under H", -1, -1, "250", 0, 250},
     };
     Show(
         form, page.get(),
@@ -406,6 +409,64 @@ TEST(SaveForm, ParameterTypeSetsFormatAndReference)
         f.ParameterType->Button(0)->click();
         EXPECT_DOUBLE_EQ(f.Impedance->Value(), 50);
     });
+}
+
+// Y, Z and H are written normalised to the Z0 the dialog shows, and the
+// file's option line says so: "R 50" under Z0 50 (it wrote "R 1" while the
+// box showed 50), "R 1" when 1 is typed, which writes ohms and siemens. Each
+// file reads back as the curves it was written from.
+TEST(SaveForm, YZAndHAreWrittenAtTheReferenceTheDialogShows)
+{
+    QTemporaryDir dir;
+    TScriptedPrompt prompt;
+    TPromptScope scope(&prompt);
+    const struct {
+        int type;
+        const char *typed; // into Z0, or nullptr
+        const char *optionLine;
+    } rows[] = {
+        {1, nullptr, "# GHZ Y MA R 50"}, {2, nullptr, "# GHZ Z MA R 50"}, {3, nullptr, "# GHZ H MA R 50"},
+        {2, "75", "# GHZ Z MA R 75"},    {2, "1", "# GHZ Z MA R 1"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.optionLine);
+        auto page = SmithPage(4);
+        TFilingOptions options;
+        options.DataFormat = 0;
+        options.FreqUnits = 2; // GHZ
+        TSaveForm form(options);
+        form.SaveType = 0;
+        form.filename = dir.filePath("two.s2p");
+        QFile::remove(form.filename);
+        double shown = 0;
+        EXPECT_EQ(Show(form, page.get(),
+                       [&](TSaveForm &f) {
+                           f.ParameterType->Button(row.type)->click();
+                           if (row.typed) {
+                               f.Impedance->selectAll();
+                               QTest::keyClicks(f.Impedance, row.typed);
+                           }
+                           shown = f.Impedance->Value();
+                       }),
+                  QDialog::Accepted);
+        const QString text = QString::fromUtf8(Contents(form.filename));
+        EXPECT_TRUE(text.contains(QString(row.optionLine) + "\r\n")) << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains("R " + QString::number(shown) + "\r\n"));
+        const auto original = SmithPage(4);
+        TChartFrame back(nullptr, QStringLiteral("back"), gtSmith);
+        back.OpenFile(form.filename);
+        ASSERT_EQ(back.Curvecount(), 4);
+        for (int k = 0; k < 4; ++k) {
+            const TVectCurve *a = original->Smith()->GetCurve(k);
+            const TVectCurve *b = back.Smith()->GetCurve(back.Findcurve(a->Legend));
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(b->points.size(), a->points.size());
+            for (std::size_t p = 0; p < a->points.size(); ++p) {
+                EXPECT_NEAR(b->points[p].Data.r, a->points[p].Data.r, 1e-4);
+                EXPECT_NEAR(b->points[p].Data.i, a->points[p].Data.i, 1e-4);
+            }
+        }
+    }
 }
 
 TEST(SaveForm, OkWritesTheTouchstoneFileChangingOnlyTheSuffix)

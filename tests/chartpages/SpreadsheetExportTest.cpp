@@ -78,7 +78,7 @@ TEST(SpreadsheetExport, XYLayouts)
         auto cells = Written(SpreadsheetCells(chart, o));
         EXPECT_EQ(cells["A2"], "Freq (MHz)");
         EXPECT_EQ(cells["B1"], "A");
-        EXPECT_EQ(cells["B2"], "Gain(dB)");
+        EXPECT_EQ(cells["B2"], "Gain (dB)");
         EXPECT_EQ(cells["C1"], "B");
         EXPECT_DOUBLE_EQ(cells["A5"].toDouble(), 20);
         EXPECT_DOUBLE_EQ(cells["B3"].toDouble(), 1.23); // two decimals
@@ -91,10 +91,32 @@ TEST(SpreadsheetExport, XYLayouts)
         auto cells = Written(SpreadsheetCells(chart, o));
         EXPECT_EQ(cells["A1"], "A");
         EXPECT_EQ(cells["A2"], "Freq (MHz)");
-        EXPECT_EQ(cells["B2"], "Gain(dB)");
+        EXPECT_EQ(cells["B2"], "Gain (dB)");
         EXPECT_EQ(cells["C1"], "B");
         EXPECT_DOUBLE_EQ(cells["C5"].toDouble(), 25);
         EXPECT_DOUBLE_EQ(cells["D5"].toDouble(), 4);
+    }
+    {
+        // Units as every table spells them: the X title's blank and the
+        // chart's "GHZ" make "Freq (GHz)", a delay in "pS" reads "ps", a
+        // ratio takes no brackets.
+        SCOPED_TRACE("units");
+        TXYchart delays;
+        delays.XTitle = "Freq ";
+        delays.XUnits = "GHZ";
+        delays.LeftTitle = "Group delay";
+        delays.LeftUnits = "pS";
+        const int gd = delays.Addcurve("GD");
+        const int k = delays.Addcurve("K");
+        delays.Getcurve(k)->OwnUnits = true;
+        for (int i = 0; i < 2; ++i) {
+            delays.Addpoint(gd, i, 25);
+            delays.Addpoint(k, i, 1.5);
+        }
+        auto cells = Written(SpreadsheetCells(delays, TFilingOptions()));
+        EXPECT_EQ(cells["A2"], "Freq (GHz)");
+        EXPECT_EQ(cells["B2"], "Group delay (ps)");
+        EXPECT_EQ(cells["C2"], "Group delay");
     }
     {
         SCOPED_TRACE("min/max interpolation");

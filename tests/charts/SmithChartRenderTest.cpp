@@ -535,3 +535,38 @@ TEST(SmithChartRender, CurvesAreTheirPointsJoinedInTurn)
         EXPECT_EQ(drawn, joined);
     }
 }
+
+// A finite value far outside the chart (1e308 + 1e308j, whose square
+// overflows) is drawn off the chart in its own direction, not at the centre,
+// and the rectangular views give its magnitude, not 0 dB.
+TEST(SmithChartRender, FarValuesKeepTheirDirectionAndMagnitude)
+{
+    const double big = 1e308;
+    for (Tcharttype t : {Zsmith, Polar}) {
+        SCOPED_TRACE(t);
+        TSmithChart ch;
+        const int c = ch.Addcurve(QStringLiteral("S11"), QString());
+        ch.Addpoint(c, 1e9, -0.5, 0);
+        ch.Addpoint(c, 2e9, big, big);
+        ch.SetChartType(t);
+        const QImage img = Render(ch, 640, 520);
+        const QColor curve = ToQColor(ch.GetCurve(c)->Color);
+        int X = 0, Y = 0;
+        ch.Map.ReflectionToPixel(big, big, X, Y);
+        EXPECT_EQ(X - ch.Map.cx, ch.Map.cy - Y) << "on the diagonal towards the point";
+        EXPECT_GT(X - ch.Map.cx, 100000);
+        EXPECT_NE(img.pixelColor(ch.Map.cx, ch.Map.cy), curve) << "nothing drawn to the centre";
+        // The line from -0.5 towards the far point passes through 0.5j.
+        ch.Map.ReflectionToPixel(0, 0.5, X, Y);
+        bool near = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                near = near || img.pixelColor(X + dx, Y + dy) == curve;
+        EXPECT_TRUE(near) << X << "," << Y;
+    }
+    TSmithChart ch;
+    ch.SetChartType(Logmag);
+    EXPECT_NEAR(ch.GetDataValue(Tcomplex(big, big)), 20 * std::log10(std::sqrt(2.0) * big), 1e-9);
+    ch.SetChartType(LinMag);
+    EXPECT_DOUBLE_EQ(ch.GetDataValue(Tcomplex(big, -big)), std::sqrt(2.0) * big);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -76,12 +78,19 @@ TEST(SmithMap, CircularTypesPlaceReflectionsUnmirrored)
         // fits an int (a point at 34,803,391 with a marker overflowed).
         int X = 0;
         int Y = 0;
+        // They lie half the range out from the centre, on the line towards them.
         m.ReflectionToPixel(1e300, -1e300, X, Y);
-        EXPECT_EQ(X, PixelLimit);
-        EXPECT_EQ(Y, PixelLimit);
+        EXPECT_EQ(X, 210 + PixelLimit / 2);
+        EXPECT_EQ(Y, 220 + PixelLimit / 2);
         m.ReflectionToPixel(-1e300, 1e300, X, Y);
-        EXPECT_EQ(X, 210 - PixelLimit);
-        EXPECT_EQ(Y, 220 - PixelLimit);
+        EXPECT_EQ(X, 210 - PixelLimit / 2);
+        EXPECT_EQ(Y, 220 - PixelLimit / 2);
+        m.ReflectionToPixel(1e10, 1e9, X, Y);
+        EXPECT_EQ(X, 210 + PixelLimit / 2);
+        EXPECT_EQ(220 - Y, std::lround(PixelLimit / 20.0));
+        m.ReflectionToPixel(1e308, std::numeric_limits<double>::infinity(), X, Y);
+        EXPECT_EQ(X, 210);
+        EXPECT_EQ(Y, 220 - PixelLimit / 2);
         m.ReflectionToPixel(34803391, 0, X, Y);
         EXPECT_LT(X + 1000000000LL, INT_MAX);
     }

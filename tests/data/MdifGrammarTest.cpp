@@ -162,6 +162,10 @@ TEST(MdifGrammar, MalformedTextsGiveClearErrors)
         {"zero reference", "BEGIN ACDATA\n# GHZ S MA R 0\n%\n", "t.mdf, line 2: The option line's reference impedance is not \"R\" and a positive number of ohms."},
         {"text after VAR", "VAR x = 1\n", "t.mdf, line 2: A name is expected here."},
         {"no identifier", "123\n", "t.mdf, line 1: A name is expected here."},
+        {"frequency past the range", "BEGIN ACDATA\n# GHZ S MA R 50\n%\n1e308 0 0 0 0 0 0 0 0",
+         "t.mdf, line 4: The frequency 1e308 GHZ lies beyond the largest number the program holds in hertz (about 1.8e308)."},
+        {"noise frequency past the range", "BEGIN NDATA\n# GHZ S MA R 50\n% F nfmin n11x n11y rn\n1e300 1 0.5 0 0.2",
+         "t.mdf, line 4: The frequency 1e300 GHZ lies beyond the largest number the program holds in hertz (about 1.8e308)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -353,6 +353,10 @@ TEST(TouchstoneErrors, EveryMessageForItsInput)
         {"no network data", 0, v2 + QStringList{"[Number of Ports] 1", "[End]"}, "Line 4: The file ends before its [Network Data]."},
         {"bracket missing later", 0, v2 + QStringList{"[Number of Ports 1"}, "Line 3: The keyword \"[Number of Ports 1\" has no closing \"]\"."},
         {"reference too early", 0, v2 + QStringList{"[Reference] 50"}, "Line 3: [Reference] must follow [Number of Ports]."},
+        // Frequencies that have no value in hertz; before, the data set held them as infinite.
+        {"frequency past the range", 1, {"# GHZ S MA", "1 1 0", "1e308 .5 0"}, "Line 3: The frequency 1e+308 GHZ lies beyond the largest number the program holds in hertz (about 1.8e308)."},
+        {"noise frequency past the range", 2, {"# MHZ S MA", "2 .5 0 2 0 0 0 .4 0", "1 1 .5 0 .2", "1e306 1 .5 0 .2"}, "Line 4: The frequency 1e+306 MHZ lies beyond the largest number the program holds in hertz (about 1.8e308)."},
+        {"version 2 frequency past the range", 0, v2 + QStringList{"[Number of Ports] 1", "[Number of Frequencies] 1", "[Network Data]", "1e300 1 0", "[End]"}, "Line 6: The frequency 1e+300 GHz lies beyond the largest number the program holds in hertz (about 1.8e308)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

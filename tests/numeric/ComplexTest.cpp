@@ -169,6 +169,51 @@ TEST(Complex, ImpedanceAndReflection)
     EXPECT_NEAR(ma.i, 90, 1e-12);
 }
 
+// Near the open and near the end of the double range the results are the
+// formula's to the last digits: (1 + G)/(1 - G) from 1 - G, which is exact
+// there (u*u + v*v - 2u + 1 cancels away its digits), and magnitudes whose
+// squares overflow or underflow. The reference is the formula in 64-bit
+// long double arithmetic, where neither happens.
+TEST(Complex, NumbersNearTheEdges)
+{
+    const struct {
+        const char *name;
+        double u, v;
+    } nearOpen[] = {
+        {"0.999999", 0.999999, 0},
+        {"one millionth below 1 beside the axis", 0.999999, 1e-7},
+        {"1 - 1e-9", 1 - 1e-9, 0},
+        {"on the unit circle near 1", std::cos(1e-4), std::sin(1e-4)},
+        {"inside, far from the open", 0.4, -0.2},
+    };
+    for (const auto &g : nearOpen) {
+        SCOPED_TRACE(g.name);
+        using L = long double;
+        const L a = 1 - L(g.u), d = a * a + L(g.v) * L(g.v);
+        const L r = (a * (1 + L(g.u)) - L(g.v) * L(g.v)) / d, x = 2 * L(g.v) / d;
+        const Tcomplex z = GammaToZ(Tcomplex{g.u, g.v});
+        EXPECT_NEAR(z.r, double(r), 1e-13 * std::fabs(double(r)) + 1e-15);
+        EXPECT_NEAR(z.i, double(x), 1e-13 * std::fabs(double(x)) + 1e-15);
+    }
+    // python3: (1 + u) / (1 - u) in exact fractions of the double 0.999999.
+    EXPECT_NEAR(GammaToZ(Tcomplex{0.999999, 0}).r, 1999998.9999424887, 1e-6);
+
+    const double big = 1e308;
+    const long double bigMag = std::sqrt(2.0L) * 1e308L;
+    EXPECT_DOUBLE_EQ(CMag({big, big}), double(bigMag));
+    EXPECT_DOUBLE_EQ(CMag({-big, 0}), big);
+    EXPECT_DOUBLE_EQ(CMag({3e-200, 4e-200}), 5e-200);
+    EXPECT_NEAR(CdB({big, big}), 20 * std::log10(double(bigMag)), 1e-9);
+    EXPECT_DOUBLE_EQ(RItoMA({big, big}).r, double(bigMag));
+    EXPECT_NEAR(RItoDB({big, -big}).r, 20 * std::log10(double(bigMag)), 1e-9);
+    EXPECT_TRUE(std::isnan(CMag({std::nan(""), 1})));
+    EXPECT_EQ(CMag({std::numeric_limits<double>::infinity(), 1}), std::numeric_limits<double>::infinity());
+    // Far outside the chart an impedance is finite and tends to -1.
+    const Tcomplex far = GammaToZ(Tcomplex{big, big});
+    EXPECT_NEAR(far.r, -1, 1e-12);
+    EXPECT_NEAR(far.i, 0, 1e-12);
+}
+
 TEST(Complex, PairConversions)
 {
     EXPECT_EQ(RItoDB({0, 0}), Tcomplex(-200, 0));

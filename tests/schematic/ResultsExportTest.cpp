@@ -231,7 +231,7 @@ TEST_F(ResultsExport, CsvHeaderNamesAColumnEach)
     const QStringList lines = TextLines(fn);
     ASSERT_EQ(lines.size(), 3 + 1 + 3);
     EXPECT_EQ(lines[2], "# GHZ S DB R 50");
-    EXPECT_TRUE(lines[3].startsWith("Freq,\"S[1,1](dB)\",\"S[1,1](ang)\",\"S[1,2](dB)\",")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("Freq (GHz),\"S[1,1](dB)\",\"S[1,1](ang)\",\"S[1,2](dB)\",")) << lines[3].toStdString();
     EXPECT_TRUE(lines[3].endsWith(",\"S[2,2](dB)\",\"S[2,2](ang)\"")) << lines[3].toStdString();
     // Quoted names hold their commas: as many columns as every row.
     const int columns = int(lines[3].split(QRegularExpression(",(?=(?:[^\"]*\"[^\"]*\")*[^\"]*$)")).size());

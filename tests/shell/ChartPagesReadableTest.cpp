@@ -2,17 +2,22 @@
 // read back from a project, or switched to another view. Every axis says
 // what it shows, markers and the pointer read in the axis' units, and the
 // marker boxes stand whole and apart inside the plot, on screen and on paper.
+#include "chartfiles/CsvFile.h"
 #include "chartpages/ChartFrame.h"
 #include "chartpages/CommandPage.h"
 #include "chartpages/GatingFrame.h"
+#include "chartpages/NormaliseForm.h"
+#include "chartpages/NumTable.h"
 #include "chartpages/TDRForm.h"
 #include "charts/AxisFormat.h"
 #include "charts/ChartPicture.h"
+#include "charts/PointerRules.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
 #include "common/MarkerBoxChecks.h"
 #include "common/PdfReadBack.h"
 #include "common/QtPrint.h"
+#include "data/FilingOptions.h"
 #include "measurements/MeasureForm.h"
 #include "platform/UserPrompt.h"
 #include "shell/DataFileImport.h"
@@ -38,6 +43,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -588,6 +594,195 @@ TEST(ChartPagesReadable, EveryReadoutCarriesItsOwnCurvesUnit)
     ASSERT_TRUE(chart.AxisDataRange(TChartAxis::Right, lo, hi));
     EXPECT_LE(chart.AxisMin(TChartAxis::Right), lo);
     EXPECT_GE(chart.AxisMax(TChartAxis::Right), hi) << "the right axis holds the delays";
+}
+
+// A gain or noise figure measured with the dB box unticked is a ratio: every
+// label of it says so, as the dB box says: the legend, the value axis, a
+// marker, the pointer's readout, the CSV table's column and the unit the
+// page saves; ticked, each says "dB". GU of amp.s2p at 2 GHz is the formula's
+// |S21|^2 / ((1 - |S11|^2)(1 - |S22|^2)) = 1448.8036 (python3), 31.6101 dB.
+TEST(ChartPagesReadable, AGainReadsAsTheDecibelBoxSays)
+{
+    QTemporaryDir dir;
+    TShownForm shown;
+    TMainForm &form = shown.form;
+    ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+    const struct {
+        TmeasureGroup group;
+        const char *kind;
+        bool dB;
+        double at2GHz; // NaN: not compared
+    } rows[] = {
+        {MG_Gain, "GU", false, 1448.8036240768774}, {MG_Gain, "GU", true, 31.610095236634162},
+        {MG_Gain, "GTM", false, NAN},               {MG_Gain, "GMSG", false, NAN},
+        {MG_Gain, "GMSG", true, NAN},               {MG_Noise, "NF", false, NAN},
+        {MG_Noise, "NF", true, NAN},
+    };
+    for (const auto &row : rows) {
+        const QString unit = row.dB ? "dB" : "";
+        SCOPED_TRACE(std::string(row.kind) + (row.dB ? " in dB" : " as a ratio"));
+        form.Action("New/Grid Chart")->trigger();
+        TChartFrame *page = Active();
+        ASSERT_TRUE(page && page->XY());
+        const QString name = page->Caption;
+        {
+            TModalHookScope hook(ChooseKind(row.group, row.kind, 1, 2, row.dB));
+            ASSERT_NE(form.AddMeasureClick(page), nullptr);
+        }
+        const QString legend = QStringLiteral("amp.%1%2[2,1]").arg(row.dB ? "DB." : "", row.kind);
+        for (const char *how : {"made new", "read back from the project"}) {
+            SCOPED_TRACE(how);
+            TXYchart &xy = *page->XY();
+            ASSERT_EQ(xy.CurveCount(), 1);
+            const Tcurve &curve = *xy.Getcurve(0);
+            EXPECT_EQ(curve.Legend, legend);
+            EXPECT_EQ(xy.CurveUnits(curve), unit);
+            EXPECT_EQ(ScreenUnits(xy.LeftUnits), unit);
+            if (!std::isnan(row.at2GHz)) {
+                EXPECT_NEAR(curve.GetValue(2), row.at2GHz, 1e-9 * std::fabs(row.at2GHz));
+            }
+            ExpectMarkerUnits(xy, 0, 2, {"Freq ", "GHz"}, {LeftAxis(xy).Title, unit});
+            // The pointer on the point at 2 GHz.
+            QCoreApplication::processEvents();
+            xy.repaint();
+            int X = 0, Y = 0;
+            xy.ValueToPixel(2, curve.GetValue(2), LeftScale, X, Y);
+            PointerReadout(form, xy, QPoint(X, Y));
+            const QString value = form.StatusText(4).trimmed();
+            ASSERT_FALSE(value.isEmpty());
+            EXPECT_TRUE(row.dB ? value.endsWith("dB") : value.back().isDigit()) << value.toStdString();
+            // The table's column names the unit or none.
+            QString written;
+            const QString csv = dir.filePath("gain.csv");
+            SaveCsvFile(csv, xy, written);
+            QFile table(csv);
+            ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(table.readAll());
+            const QString column = row.dB ? legend + " (dB)" : legend;
+            EXPECT_TRUE(text.contains("\"" + column + "\"")) << text.left(300).toStdString();
+            EXPECT_EQ(text.contains("(dB)"), row.dB) << text.left(300).toStdString();
+            // The unit the project keeps for the curve.
+            const QString cfg = dir.filePath("gain.cfg");
+            SaveClearLoad(form, cfg);
+            QFile project(cfg);
+            ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+            const QRegularExpression line("CURVE=\"" + QRegularExpression::escape(legend) +
+                                          "\",.*,\"([^\"]*)\",\"[^\"]*\"\\r?$",
+                                          QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch m = line.match(QString::fromUtf8(project.readAll()));
+            ASSERT_TRUE(m.hasMatch());
+            EXPECT_EQ(m.captured(1), unit);
+            page = Chart(form, name);
+            ASSERT_TRUE(page && page->XY());
+            Front(*page);
+        }
+        form.ProjectFile().ClearProject();
+        ASSERT_NE(ImportDataFile(Example("amp.s2p")), nullptr);
+    }
+}
+
+// A group delay measured on amp.s2p's own Smith page is a real quantity in
+// ps: every Function, view and export of the page that transforms
+// reflections and transmissions leaves it out and says so; the Log Mag view
+// draws it as itself against the right axis.
+TEST(ChartPagesReadable, EveryToolOfASmithPageTakesOnlyTheCurvesItCanTransform)
+{
+    struct TKeep {
+        TFilingOptions options = FilingOptions();
+        ~TKeep() { FilingOptions() = options; }
+    } keep;
+    QTemporaryDir dir;
+    TShownForm shown;
+    TMainForm &form = shown.form;
+    OpenDataFile(Example("amp.s2p"));
+    TChartFrame *amp = Active();
+    ASSERT_TRUE(amp && amp->Smith());
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.ImportButton->click();
+            f.GroupList->setCurrentRow(MG_Lin);
+            f.SubList->setCurrentItem(f.SubList->findItems("GD", Qt::MatchExactly).value(0));
+            f.FromNode->setValue(1);
+            f.ToNode->setValue(2);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(amp), nullptr);
+    }
+    TSmithChart &smith = *amp->Smith();
+    const int gd = smith.Findcurve("amp.GD[2,1]");
+    ASSERT_GE(gd, 0);
+    const QString said = "leaves out amp.GD[2,1] (a real quantity in ps)";
+    const auto saidOnce = [&](const QString &tool) {
+        const QStringList lines = form.MessageLines(0).filter(tool + " " + said);
+        EXPECT_EQ(lines.size(), 1) << tool.toStdString() << "\n" << form.MessageLines(0).join('\n').toStdString();
+    };
+
+    // The Functions charts.
+    for (const char *item : {"Log Mag", "Phase", "Phase (Unwrap)", "R-X grid ", "U-V grid"}) {
+        SCOPED_TRACE(item);
+        Front(*amp);
+        form.Action(QStringLiteral("Functions/") + QLatin1String(item))->trigger();
+        TChartFrame *chart = Active();
+        ASSERT_TRUE(chart && chart != amp && chart->XY());
+        ASSERT_GT(chart->XY()->CurveCount(), 0);
+        for (int k = 0; k < chart->XY()->CurveCount(); ++k)
+            EXPECT_FALSE(chart->XY()->Getcurve(k)->Legend.startsWith("amp.GD"));
+        saidOnce(QString::fromLatin1(item).trimmed());
+    }
+    // The views: the reflection plane leaves it out and its legend says so;
+    // Log Mag draws the delay itself.
+    for (int view : {0, 1, 2}) {
+        SCOPED_TRACE(view);
+        ClickTab(*amp, view);
+        EXPECT_FALSE(CurveDrawn(smith, *smith.GetCurve(gd)));
+        EXPECT_EQ(smith.LegendEntry(*smith.GetCurve(gd)), "amp.GD[2,1] (not in this view)");
+        EXPECT_TRUE(CurveDrawn(smith, *smith.GetCurve(smith.Findcurve("S[2,1]"))));
+    }
+    ClickTab(*amp, 3);
+    EXPECT_TRUE(CurveDrawn(smith, *smith.GetCurve(gd)));
+    EXPECT_EQ(smith.LegendEntry(*smith.GetCurve(gd)), "amp.GD[2,1]");
+    ClickTab(*amp, 5);
+    for (int c = 0; c < amp->NumTable->columnCount(); ++c)
+        EXPECT_FALSE(amp->NumTable->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().contains("GD"));
+    saidOnce("The Tabular view");
+    ClickTab(*amp, 3);
+
+    // The table written: the S-parameters, and a word on the delay.
+    FilingOptions().CSVformat = 0;
+    Front(*amp);
+    shown.prompt.fileNames = {dir.filePath("amp.csv")};
+    form.Action("File/Save As")->trigger();
+    QFile csv(dir.filePath("amp.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(text.contains("\"S[2,1](mag)\"")) << text.left(300).toStdString();
+    EXPECT_FALSE(text.contains("GD")) << text.left(300).toStdString();
+    EXPECT_TRUE(shown.prompt.shown.join('\n').contains("amp.GD[2,1] (a real quantity in ps)"))
+        << shown.prompt.shown.join('\n').toStdString();
+
+    // Re-Normalise changes the reflections' reference, not the delay.
+    const std::vector<double> delays = [&] {
+        std::vector<double> v;
+        for (const Tvectorpoint &p : smith.GetCurve(gd)->points)
+            v.push_back(p.Data.r);
+        return v;
+    }();
+    {
+        TModalHookScope hook([](QDialog &d) {
+            auto *f = dynamic_cast<TNormalise *>(&d);
+            ASSERT_NE(f, nullptr);
+            f->NewImp->SetValue(75);
+            ASSERT_TRUE(f->StartButtonClick());
+            f->accept();
+        });
+        Front(*amp);
+        form.Action("Tools/Re-Normalise")->trigger();
+    }
+    EXPECT_EQ(smith.Impedance, 75);
+    for (std::size_t i = 0; i < delays.size(); ++i)
+        EXPECT_EQ(smith.GetCurve(gd)->points[i].Data.r, delays[i]) << i;
+    saidOnce("Re-Normalise");
 }
 
 // A fitted axis stays within what its quantity can be and fits the band

@@ -3,6 +3,7 @@
 // back with the project.
 #include <gtest/gtest.h>
 
+#include "chartfiles/CsvFile.h"
 #include "chartpages/ChartFrame.h"
 #include "charts/SmithChart.h"
 #include "charts/XYchart.h"
@@ -30,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QSpinBox>
@@ -721,6 +723,85 @@ TEST(SchematicProject, StatisticsOfASweptMeasurementTakeEverySegment)
     EXPECT_TRUE(xy.ScaleHoldsCurves(LeftScale)) << xy.LYmin() << " to " << xy.LYmax();
     EXPECT_LE(std::min(xy.LYmin(), xy.LYmax()), mean - 3 * sd);
     EXPECT_GE(std::max(xy.LYmin(), xy.LYmax()), mean + 3 * sd);
+}
+
+// A chart's table of a curve swept over a variable of its page holds every
+// segment, each as a column named after the curve and its value, and reads
+// back as one curve a segment with every value.
+TEST(SchematicProject, AChartsTableHoldsEverySegmentOfASweptCurve)
+{
+    ASSERT_EQ(LoadSymbolLibrary(TRELLIN_PROGRAM_DIR "/Circuit.vlb"), QString());
+    LoadElementDefinitions(TRELLIN_PROGRAM_DIR "/Properties.dat");
+    QTemporaryDir dir;
+    TMainForm form;
+    TProjectTree &project = form.Project();
+    TSchemFrame *pad = DrawPad(project);
+    ASSERT_NE(pad, nullptr);
+    TSweep *x = project.Addsweep("Pad.Freq");
+    x->start = 1;
+    x->stop = 3;
+    x->step = 1;
+    TSweep *values = project.Addsweep("Rs values");
+    values->sweeptype = st_parameter;
+    values->start = 20;
+    values->stop = 60;
+    values->step = 20;
+    values->Source = "Pad";
+    values->variable = "Rs";
+    TChartFrame *chart = AddChart("chart1", gtXY);
+    {
+        const TModalHookScope hook([&](QDialog &d) {
+            auto &f = dynamic_cast<TMeasureForm &>(d);
+            f.GroupList->setCurrentRow(MG_Port);
+            f.SubList->setCurrentRow(0);
+            f.Sources->setCurrentIndex(f.Sources->findText("Pad"));
+            f.SourcesChange();
+            f.Xsweeps->setCurrentIndex(f.Xsweeps->findText("Pad.Freq"));
+            f.ParamSweeps->setCurrentIndex(f.ParamSweeps->findText("Rs values"));
+            f.DbCheckBox->setChecked(true);
+            f.ToNode->setValue(2);
+            f.FromNode->setValue(1);
+            f.OKbuttonClick();
+        });
+        ASSERT_NE(form.AddMeasureClick(chart), nullptr);
+    }
+    const Tcurve *swept = chart->XY()->Findcurve("Pad.DB.S[2,1]");
+    ASSERT_TRUE(swept);
+    ASSERT_EQ(swept->SegmentCount(), 3);
+
+    TScriptedPrompt prompt;
+    const TPromptScope scope(&prompt);
+    chart->SetActive();
+    const QString fn = dir.filePath("chart1.csv");
+    prompt.fileNames = {fn};
+    form.Action("File/Save As")->trigger();
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join("\n").toStdString();
+    QFile file(fn);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (int k = 0; k < 3; ++k) {
+        const QString column = "Pad.DB.S[2,1] " + swept->Segments[std::size_t(k)].Name + " (dB)";
+        EXPECT_TRUE(text.contains("\"" + column + "\"")) << column.toStdString() << "\n" << text.toStdString();
+    }
+
+    // Read back onto a chart in GHz, as the table names its frequencies.
+    const TFilingOptions saved = FilingOptions();
+    FilingOptions().CSVChartUnits = 3;
+    TXYchart back;
+    ImportCsvFile(fn, back, false);
+    FilingOptions() = saved;
+    ASSERT_EQ(back.CurveCount(), 3) << text.toStdString();
+    EXPECT_EQ(back.LeftUnits, "dB");
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Tcurve &c = *back.Getcurve(k);
+        EXPECT_EQ(c.Legend, "Pad.DB.S[2,1] " + swept->Segments[std::size_t(k)].Name);
+        ASSERT_EQ(c.PointCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.GetPoint(i).x, swept->GetSegPoint(k, i).x);
+            EXPECT_NEAR(c.GetPoint(i).y, 20 * std::log10(1 / (1 + (20 + 20 * k) / 100.0)), 1e-12);
+        }
+    }
 }
 
 // The kinds of voltages and currents of a page whose ports are not all at
